@@ -284,6 +284,7 @@ TEST(LogDeathTest, LoggingStillWorksDuringProcessExit) {
   ASSERT_EQ(exit_handler_registered, 0);
   EXPECT_EXIT(
       {
+        { capture_sink before_exit; }  // the registry exists before the process exits
         log_at_exit = true;
         std::exit(0);
       },

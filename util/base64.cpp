@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 #include "util/exception.hpp"
 
@@ -11,6 +12,21 @@ namespace {
 
 constexpr char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 constexpr std::size_t groups_per_line = 16;
+constexpr std::size_t line_bytes = 3 * groups_per_line;
+
+// The two characters of every 12-bit value.
+struct pairs {
+  char chars[4096][2];
+};
+constexpr pairs make_pair_table() {
+  pairs table{};
+  for (int v = 0; v < 4096; ++v) {
+    table.chars[v][0] = alphabet[v >> 6];
+    table.chars[v][1] = alphabet[v & 0x3F];
+  }
+  return table;
+}
+constexpr pairs pair_table = make_pair_table();
 
 constexpr std::uint8_t not_a_value = 0xFF;
 
@@ -43,18 +59,26 @@ std::string base64_encode(const std::string& bytes) {
   const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
   char* out = &text[0];
   std::size_t i = 0;
-  std::size_t groups_on_line = 0;
+  // Whole lines first: 48 bytes make 64 characters and a line feed. Each 12 bits of input
+  // become two characters with one look-up.
+  for (; i + line_bytes <= size; i += line_bytes) {
+    for (std::size_t g = 0; g < groups_per_line; ++g) {
+      const unsigned char* group = in + i + 3 * g;
+      const std::uint32_t triple = (std::uint32_t{group[0]} << 16) | (group[1] << 8) | group[2];
+      std::memcpy(out, pair_table.chars[triple >> 12], 2);
+      std::memcpy(out + 2, pair_table.chars[triple & 0xFFF], 2);
+      out += 4;
+    }
+    *out++ = '\n';
+  }
+  if (i == size) return text;
+
+  // The last, shorter line.
   for (; i + 3 <= size; i += 3) {
     const std::uint32_t triple = (std::uint32_t{in[i]} << 16) | (in[i + 1] << 8) | in[i + 2];
-    out[0] = alphabet[triple >> 18];
-    out[1] = alphabet[(triple >> 12) & 0x3F];
-    out[2] = alphabet[(triple >> 6) & 0x3F];
-    out[3] = alphabet[triple & 0x3F];
+    std::memcpy(out, pair_table.chars[triple >> 12], 2);
+    std::memcpy(out + 2, pair_table.chars[triple & 0xFFF], 2);
     out += 4;
-    if (++groups_on_line == groups_per_line) {
-      *out++ = '\n';
-      groups_on_line = 0;
-    }
   }
   if (i < size) {
     const bool two = i + 1 < size;
@@ -64,9 +88,8 @@ std::string base64_encode(const std::string& bytes) {
     out[2] = two ? alphabet[(pair << 2) & 0x3F] : '=';
     out[3] = '=';
     out += 4;
-    ++groups_on_line;
   }
-  if (groups_on_line != 0) *out++ = '\n';
+  *out = '\n';
   return text;
 }
 

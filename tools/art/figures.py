@@ -176,7 +176,7 @@ def power_star(frame):
     turn = 0 if frame == 0 else math.pi / 4
     outer = 18 if frame == 0 else 15
     pts = raster.star_points(24, 24, outer, 6, 4, turn=turn - math.pi / 2)
-    halo = (120, 255, 200) if frame == 0 else (255, 160, 240)
+    halo = (120, 255, 200) if frame == 0 else (170, 255, 150)
     raster.paint(img, raster.polygon(pts, 3.0), raster.scale(halo, 0.55))
     raster.paint_bevel(img, raster.polygon(pts, 0.5), lambda x, y: raster.mix(
         (255, 255, 255), halo, min(1.0, math.hypot(x - 23.5, y - 23.5) / 16.0)), bevel=2.5)

@@ -96,8 +96,11 @@ TEST_F(SpriteSheetFile, HoldsExactly134RecordsEndingAtTheEndOfTheFile) {
     EXPECT_GT(sprite(n).opaque_count(), 0) << "sprite " << n << " shows nothing";
     // The reader ignores bit 15 of a colour; our writer never sets it, so the only value
     // with that bit is the transparent one.
-    for (const uint16_t p : sprite(n).pixels)
-      if (p & 0x8000) EXPECT_EQ(p, transparent) << "sprite " << n;
+    for (const uint16_t p : sprite(n).pixels) {
+      if (p & 0x8000) {
+        EXPECT_EQ(p, transparent) << "sprite " << n;
+      }
+    }
   }
 }
 
@@ -188,7 +191,9 @@ TEST_F(SpriteSheetFile, BoxTilesAndCursorHaveTheirCellSizes) {
     const Sprite& s = sprite(e.sprite);
     EXPECT_EQ(s.width, e.width) << "sprite " << e.sprite;
     EXPECT_EQ(s.height, e.height) << "sprite " << e.sprite;
-    if (e.fully_opaque) EXPECT_EQ(s.opaque_count(), e.width * e.height) << e.sprite;
+    if (e.fully_opaque) {
+      EXPECT_EQ(s.opaque_count(), e.width * e.height) << "sprite " << e.sprite;
+    }
   }
   EXPECT_FALSE(sprite(3).opaque(0, 0));
 }

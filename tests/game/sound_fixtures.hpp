@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -13,6 +14,12 @@
 #include "game/sound.hpp"
 
 namespace tolvane::vexo::testing {
+
+// Headless runs use SDL's dummy drivers; a driver chosen by the environment is kept.
+inline void use_dummy_drivers() {
+  setenv("SDL_VIDEODRIVER", "dummy", 0);
+  setenv("SDL_AUDIODRIVER", "dummy", 0);
+}
 
 // A 22050 Hz, 16-bit mono WAV of a short square wave.
 inline void write_test_wav(const std::filesystem::path& path, int samples = 441) {

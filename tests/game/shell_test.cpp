@@ -249,7 +249,8 @@ TEST_F(StartupTest, MissingSoundFailsWithOneLine) {
 
 TEST_F(StartupTest, UnreadableSoundNamesTheFile) {
   testing::scratch_game_dir dir;
-  std::ofstream(dir.sounds() / "bang.wav") << "not a sound";
+  // A damaged WAV: the header names the format, but nothing after it holds up.
+  std::ofstream(dir.sounds() / "bang.wav") << "RIFF\x04\0\0\0WAVEjunk";
   ::testing::internal::CaptureStderr();
   EXPECT_FALSE(startup());
   const std::string err = ::testing::internal::GetCapturedStderr();

@@ -29,7 +29,7 @@ std::vector<unsigned char> record(int width, int height, const std::vector<uint1
 // An anonymous file holding the bytes, positioned at its start.
 struct temp_file {
   explicit temp_file(const std::vector<unsigned char>& bytes) : file(std::tmpfile()) {
-    std::fwrite(bytes.data(), 1, bytes.size(), file);
+    if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), file);
     std::rewind(file);
   }
   ~temp_file() { std::fclose(file); }

@@ -63,6 +63,8 @@ class scratch_game_dir {
     for (int effect = 0; effect < sound_count; ++effect) {
       if (effect != missing) write_test_wav(sounds() / sound_files[effect]);
     }
+    // Start-up reads the configuration from the per-user directory: keep it in here too.
+    setenv("XDG_DATA_HOME", (root_ / "user").c_str(), 1);
     previous_ = std::filesystem::current_path();
     std::filesystem::current_path(root_);
   }

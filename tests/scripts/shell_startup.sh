@@ -10,6 +10,7 @@ export SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-dummy} SDL_AUDIODRIVER=${SDL_AUDIODRIV
 repo=$(pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+export XDG_DATA_HOME="$work/user"
 
 mkdir -p "$work/data/vexo/sounds"
 if [ -d "$repo/data/vexo" ]; then cp -r "$repo/data/vexo/." "$work/data/vexo/"; fi

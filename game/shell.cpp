@@ -6,6 +6,7 @@
 #include <ctime>
 
 #include "game/canvas.hpp"
+#include "game/config.hpp"
 #include "game/joystick.hpp"
 #include "game/sound.hpp"
 #include "game/sprites.hpp"
@@ -77,6 +78,8 @@ int run_game() {
 }
 
 bool startup() {
+  // The scores and statistics come first: they need no platform layer and cannot fail.
+  load_config();
   // Nearest-pixel scaling keeps the pixel art sharp at every display_scale.
   SDL_SetHintWithPriority(SDL_HINT_RENDER_SCALE_QUALITY, "0", SDL_HINT_OVERRIDE);
   if (SDL_Init(SDL_INIT_AUDIO | SDL_INIT_VIDEO | SDL_INIT_JOYSTICK) != 0) {

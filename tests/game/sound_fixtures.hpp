@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -13,6 +14,12 @@
 #include "game/sound.hpp"
 
 namespace tolvane::vexo::testing {
+
+// Headless runs use SDL's dummy drivers; a driver chosen by the environment is kept.
+inline void use_dummy_drivers() {
+  setenv("SDL_VIDEODRIVER", "dummy", 0);
+  setenv("SDL_AUDIODRIVER", "dummy", 0);
+}
 
 // A 22050 Hz, 16-bit mono WAV of a short square wave.
 inline void write_test_wav(const std::filesystem::path& path, int samples = 441) {
@@ -56,6 +63,8 @@ class scratch_game_dir {
     for (int effect = 0; effect < sound_count; ++effect) {
       if (effect != missing) write_test_wav(sounds() / sound_files[effect]);
     }
+    // Start-up reads the configuration from the per-user directory: keep it in here too.
+    setenv("XDG_DATA_HOME", (root_ / "user").c_str(), 1);
     previous_ = std::filesystem::current_path();
     std::filesystem::current_path(root_);
   }

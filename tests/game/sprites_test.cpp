@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <string>
 #include <vector>
 
 namespace tolvane::vexo {
@@ -29,7 +30,7 @@ std::vector<unsigned char> record(int width, int height, const std::vector<uint1
 // An anonymous file holding the bytes, positioned at its start.
 struct temp_file {
   explicit temp_file(const std::vector<unsigned char>& bytes) : file(std::tmpfile()) {
-    std::fwrite(bytes.data(), 1, bytes.size(), file);
+    if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), file);
     std::rewind(file);
   }
   ~temp_file() { std::fclose(file); }
@@ -161,6 +162,80 @@ TEST_F(SheetTest, ReloadingReplacesEverySprite) {
   EXPECT_FALSE(sprites[1]);
   free_sprites();
   for (const auto& s : sprites) EXPECT_FALSE(s);
+}
+
+}  // namespace
+}  // namespace tolvane::vexo
+
+namespace tolvane::vexo {
+namespace {
+
+// The sheet shipped with the game, read from the repository root where the tests run.
+TEST(CommittedSheet, HoldsExactly134RecordsToTheEnd) {
+  std::FILE* file = std::fopen("data/vexo/graphics", "rb");
+  ASSERT_NE(file, nullptr);
+  std::fseek(file, 0, SEEK_END);
+  const long size = std::ftell(file);
+  long position = 0;
+  int records = 0;
+  while (position + 16 <= size) {
+    unsigned char header[16];
+    std::fseek(file, position, SEEK_SET);
+    ASSERT_EQ(std::fread(header, 1, 16, file), 16u);
+    position += 16 + 2L * (header[12] * 256 + header[13]) * (header[14] * 256 + header[15]);
+    ++records;
+  }
+  std::fclose(file);
+  EXPECT_EQ(records, sprite_count);
+  EXPECT_EQ(position, size);
+}
+
+struct role_size {
+  const char* role;
+  std::vector<int> numbers;
+  int width, height;
+  int keyed;  // 1 has transparent pixels, 0 none, -1 either
+};
+
+TEST(CommittedSheet, EverySpriteIsThereAtItsRolesSize) {
+  ASSERT_TRUE(load_sprites());
+  for (int i = 0; i < sprite_count; ++i) {
+    ASSERT_TRUE(sprites[i]) << i;
+    EXPECT_GT(sprites[i]->w * sprites[i]->h, 0) << i;
+  }
+  std::vector<int> walls = {0};
+  for (int i = 14; i <= 37; ++i) walls.push_back(i);
+  for (int i = 56; i <= 65; ++i) walls.push_back(i);
+  for (int i = 86; i <= 90; ++i) walls.push_back(i);
+  for (int i = 92; i <= 96; ++i) walls.push_back(i);
+  for (int i = 103; i <= 107; ++i) walls.push_back(i);
+  std::vector<int> figures = {4,  5,  6,  7,  8,  9,  10, 11, 13, 42, 43,  44,  45,  46,  47, 48,
+                              49, 50, 51, 52, 53, 54, 55, 91, 97, 98, 121, 122, 123, 124, 125};
+  for (int i = 66; i <= 83; ++i) figures.push_back(i);
+  const std::vector<role_size> roles = {
+      {"wall tiles", walls, 48, 48, 0},
+      {"dot", {sprite_dot}, 48, 48, 0},
+      {"font", {sprite_font}, 256, 256, -1},
+      {"menu cursor", {sprite_menu_cursor}, 16, 16, -1},
+      {"box fill", {sprite_box_fill}, 16, 16, -1},
+      {"box edge above and below", {sprite_box_edge_horizontal}, 16, 4, -1},
+      {"box edge left and right", {sprite_box_edge_vertical}, 4, 16, -1},
+      {"box corner", {sprite_box_corner}, 4, 4, -1},
+      {"figures, overlays and effects", figures, 48, 48, 1},
+  };
+  for (const role_size& r : roles) {
+    for (const int n : r.numbers) {
+      SCOPED_TRACE(std::string(r.role) + " " + std::to_string(n));
+      EXPECT_EQ(sprites[n]->w, r.width);
+      EXPECT_EQ(sprites[n]->h, r.height);
+      if (r.keyed >= 0) {
+        EXPECT_EQ(SDL_HasColorKey(sprites[n].get()), r.keyed == 1 ? SDL_TRUE : SDL_FALSE);
+      }
+    }
+  }
+  EXPECT_LE(sprites[sprite_title_picture]->w, 640);
+  EXPECT_LE(sprites[sprite_title_picture]->h, 480);
+  free_sprites();
 }
 
 }  // namespace

@@ -127,6 +127,9 @@ def check(index, rows):
     unreached = [cell for cell in open_cells if cell not in reach]
     if unreached:
         problems.append('%d open cells unreachable, e.g. %s' % (len(unreached), unreached[:5]))
+        for r in range(h):
+            problems.append('  ' + ''.join('X' if (c, r) in unreached else rows[r][c]
+                                           for c in range(w)))
     longest = max(max(bfs(*cell).values()) for cell in open_cells)
     if longest > 252:
         problems.append('longest way %d' % longest)

@@ -85,9 +85,7 @@ const std::vector<LevelRow> level_rows = {
 };
 
 // Levels whose own design has not landed yet.
-const std::set<int> stand_in_levels = {
-    2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25,
-    26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 45, 46, 47, 48, 49};
+const std::set<int> stand_in_levels = {10, 15, 16, 17, 19, 20, 27, 30, 38, 42, 44, 45};
 
 constexpr int dx4[4] = {0, 1, 0, -1};
 constexpr int dy4[4] = {-1, 0, 1, 0};

@@ -28,6 +28,10 @@ cat >"$work/drive.sh" <<'DRIVE'
 #!/usr/bin/env bash
 set -euo pipefail
 unset SDL_VIDEODRIVER  # a real X window this time
+# Under the sanitizers, the X11 and D-Bus libraries SDL loads for a real display keep
+# allocations past exit that the leak checker would report; our own code's leaks are
+# checked by the unit tests, which run on the dummy driver.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 "$VEXO" &
 game=$!
 press() { xdotool key --delay 80 "$@"; sleep 0.6; }

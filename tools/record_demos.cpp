@@ -51,12 +51,12 @@ struct demo_plan {
 // Different levels and monster kinds: random walkers, a seeker, wall followers, sliders,
 // ambushers, path-search chasers, green and gold stars.
 const demo_plan plans[6] = {
-    {1, goal::clear_level},       // four blue triangles, the first level played
-    {5, goal::kill_with_power},   // blue triangles and a red triangle
-    {15, goal::survive},          // north-south and east-west sliders
-    {20, goal::kill_with_power},  // blue and red triangles with a cyan ambusher
+    {1, goal::clear_level},       // four blue triangles: the first level played
+    {13, goal::kill_with_power},  // a red triangle and four purple wall followers
+    {17, goal::survive},          // north-south and east-west sliders
+    {22, goal::kill_with_power},  // blue and red triangles with a cyan ambusher
     {30, goal::survive},          // the two red sliders
-    {40, goal::survive},          // gold stars
+    {43, goal::survive},          // a green star and a gold star
 };
 
 struct outcome {

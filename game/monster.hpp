@@ -24,10 +24,6 @@ class Monster : public Object {
   Monster(int col, int row);
 };
 
-// A random value for the simulation: the next byte of the demo being played, or else
-// from_rand applied to a fresh `rand` result, which is then appended to the recording.
-int draw_value(int (*from_rand)(int));
-
 // Four directions, most wanted first.
 using direction_order = std::array<int, 4>;
 

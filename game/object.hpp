@@ -12,6 +12,7 @@ namespace tolvane::vexo {
 
 class canvas;
 
+// Cells are square; every position is in pixels and every grid coordinate in cells.
 constexpr int32_t cell_size = 48;
 
 class Object {
@@ -33,15 +34,5 @@ class Object {
   // On the cell (col, row), heading down.
   Object(int col, int row);
 };
-
-// The unit step of a heading; only its low two bits count.
-inline int32_t step_x(int32_t d) {
-  static constexpr int32_t steps[4] = {0, 1, 0, -1};
-  return steps[d & 3];
-}
-inline int32_t step_y(int32_t d) {
-  static constexpr int32_t steps[4] = {-1, 0, 1, 0};
-  return steps[d & 3];
-}
 
 }  // namespace tolvane::vexo

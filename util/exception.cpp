@@ -1,6 +1,9 @@
 #include "util/exception.hpp"
 
+#include <boost/exception/diagnostic_information.hpp>
 #include <boost/format.hpp>
+
+#include "util/log.hpp"
 
 namespace tolvane {
 
@@ -35,5 +38,44 @@ parse_error::parse_error(const std::string& file, int position, const std::strin
 file_not_found::file_not_found(const std::string& name) { *this << file_name(name); }
 
 const char* file_not_found::what() const noexcept { return "file not found"; }
+
+std::string diagnostic_text(const exception& e) { return boost::diagnostic_information(e, true); }
+
+void log_exception(const exception& e, int level) {
+  try {
+    log_message(level, diagnostic_text(e));
+  } catch (...) {
+    // The report runs inside handlers that must not fail in turn; losing the line is the
+    // lesser harm.
+  }
+}
+
+bool report_current_exception() {
+  // Every branch swallows a failure of its own report: callers are catch-all handlers
+  // (a thread's outermost loop among them) that have nowhere to send a second exception.
+  try {
+    throw;
+  } catch (const quit_exception&) {
+    return false;
+  } catch (const error& e) {
+    log_exception(e, 3);
+  } catch (const boost::exception& e) {
+    try {
+      log_error("%s", boost::diagnostic_information(e, true));
+    } catch (...) {
+    }
+  } catch (const std::exception& e) {
+    try {
+      log_error("%s", std::string(e.what()));
+    } catch (...) {
+    }
+  } catch (...) {
+    try {
+      log_error("<unknown exception>");
+    } catch (...) {
+    }
+  }
+  return true;
+}
 
 }  // namespace tolvane

@@ -9,7 +9,6 @@
 #include <boost/exception/exception.hpp>
 #include <boost/exception/info.hpp>
 #include <boost/throw_exception.hpp>
-
 #include <exception>
 #include <string>
 
@@ -68,6 +67,9 @@ std::string diagnostic_text(const exception& e);
 
 // Call only inside a catch handler. Logs the exception being handled at the error level and
 // returns whether the caller should go on: false only for quit_exception, which is not logged.
+// A library error or anything carrying boost context is logged with its diagnostic text,
+// another standard exception by its what(), anything else as "<unknown exception>". A
+// failure of the report itself is swallowed.
 bool report_current_exception();
 
 // Logs e's diagnostic text at the given level; a failure of the report itself is swallowed.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -232,6 +233,27 @@ TEST_F(StartupTest, BringsEverythingUpInFullScreen) {
   EXPECT_FALSE(mixer_open);
   for (const auto& chunk : sound_chunks) EXPECT_FALSE(chunk);
   EXPECT_EQ(SDL_WasInit(SDL_INIT_EVERYTHING), 0u);
+}
+
+TEST_F(StartupTest, ComesUpWithTheShippedData) {
+  const std::filesystem::path shipped = std::filesystem::current_path() / "data/vexo";
+  testing::scratch_game_dir dir;
+  std::filesystem::copy(
+      shipped, dir.root() / "data/vexo",
+      std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+  ::testing::internal::CaptureStderr();
+  ASSERT_TRUE(startup());
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+  for (const auto& chunk : sound_chunks) EXPECT_TRUE(chunk);
+  for (int i = 0; i < sprite_count; ++i) EXPECT_TRUE(sprites[i]) << i;
+
+  // One frame through the canvas, with text, as every loop of the game draws it.
+  const canvas c(back_buffer());
+  c.fill_rect(0, 0, 640, 480, c.pack_color(0, 0, 0));
+  c.draw_sprite(0, 0, sprite_title_picture);
+  draw_text(c, 16, 16, "Vexo v2.0", sprite_font);
+  present_frame();
+  EXPECT_FALSE(drawing_stopped);
 }
 
 TEST_F(StartupTest, MissingSoundFailsWithOneLine) {

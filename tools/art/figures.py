@@ -46,8 +46,8 @@ def triangle_shape(k=1.0):
 
 def slider_shape(horizontal, k=1.0):
     if horizontal:
-        return raster.box(3 * k, 12 * k, 45 * k, 36 * k, 9 * k)
-    return raster.box(12 * k, 3 * k, 36 * k, 45 * k, 9 * k)
+        return raster.box(4 * k, 12 * k, 44 * k, 36 * k, 9 * k)
+    return raster.box(12 * k, 4 * k, 36 * k, 44 * k, 9 * k)
 
 
 def star_shape(k=1.0):
@@ -174,7 +174,7 @@ def corner_lights():
 def power_star(frame):
     img = canvas()
     turn = 0 if frame == 0 else math.pi / 4
-    outer = 21 if frame == 0 else 17
+    outer = 18 if frame == 0 else 15
     pts = raster.star_points(24, 24, outer, 6, 4, turn=turn - math.pi / 2)
     halo = (120, 255, 200) if frame == 0 else (255, 160, 240)
     raster.paint(img, raster.polygon(pts, 3.0), raster.scale(halo, 0.55))
@@ -194,16 +194,16 @@ def player_body(colour, frame, glow=None):
     bob = (0, 1, 0, -1)[frame]
     steps = ((0, 0), (-2, 1), (0, 0), (1, -2))[frame]
     if glow is not None:
-        raster.paint(img, raster.circle(24, 25 + bob, 20), glow)
+        raster.paint(img, raster.circle(24, 26 + bob, 19), glow)
     for side, lift in ((-1, steps[0]), (1, steps[1])):
         fx = 24 + side * 8
-        raster.paint_bevel(img, raster.box(fx - 5, 37 + lift, fx + 5, 44 + lift, 3.0),
+        raster.paint_bevel(img, raster.box(fx - 5, 36 + lift, fx + 5, 42 + lift, 3.0),
                            raster.scale(colour, 0.7), bevel=2, outline=OUTLINE)
-    antenna = raster.strokes([[(24, 11 + bob), (27 + (frame % 2), 4 + bob)]], 1.0)
+    antenna = raster.strokes([[(24, 13 + bob), (27 + (frame % 2), 7 + bob)]], 1.0)
     raster.paint(img, antenna, OUTLINE)
-    raster.paint_sphere(img, 27.5 + (frame % 2), 4.5 + bob, 3.0,
+    raster.paint_sphere(img, 27.5 + (frame % 2), 7 + bob, 2.6,
                         (255, 90, 90) if frame < 2 else (255, 240, 120), outline=OUTLINE)
-    raster.paint_sphere(img, 24, 25 + bob, 15, colour, outline=OUTLINE, shine=0.5)
+    raster.paint_sphere(img, 24, 26 + bob, 14.5, colour, outline=OUTLINE, shine=0.5)
     return img
 
 
@@ -211,11 +211,11 @@ def player_face(direction, fierce=False):
     """direction 1 right, 2 down, 3 left."""
     img = canvas()
     if direction == 2:
-        centres, look = ((18.5, 23.5), (29.5, 23.5)), (0, 1.6)
+        centres, look = ((18.5, 24.5), (29.5, 24.5)), (0, 1.6)
     elif direction == 1:
-        centres, look = ((26, 22.5), (35, 22.5)), (1.6, 0)
+        centres, look = ((26, 23.5), (35, 23.5)), (1.6, 0)
     else:
-        centres, look = ((13, 22.5), (22, 22.5)), (-1.6, 0)
+        centres, look = ((13, 23.5), (22, 23.5)), (-1.6, 0)
     for cx, cy in centres:
         eye(img, cx, cy, 3.6, 4.6, look[0], look[1], pr=2.0)
     if fierce:
@@ -225,7 +225,7 @@ def player_face(direction, fierce=False):
                                           [(right[0] + 4, right[1] - 7), (right[0] - 3, right[1] - 4.5)]],
                                          1.3), OUTLINE)
     if direction == 2:
-        raster.paint(img, raster.strokes([[(20, 31), (22, 33), (26, 33), (28, 31)]], 1.0), OUTLINE)
+        raster.paint(img, raster.strokes([[(20, 32), (22, 34), (26, 34), (28, 32)]], 1.0), OUTLINE)
     return img
 
 
@@ -390,7 +390,7 @@ def figure_sprites():
     s[80] = shards(8, 6, PLAYER, eyes=True)
     s[81] = shards(13, 5, PLAYER)
     s[82] = shards(17, 4, raster.scale(PLAYER, 0.8))
-    s[83] = spark_frame(21, 6, 2.5, (255, 170, 90), 0.2)
+    s[83] = spark_frame(19, 6, 2.5, (255, 170, 90), 0.2)
 
     for step in range(5):
         s[121 + step] = dot_burst(step)

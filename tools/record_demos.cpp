@@ -303,6 +303,7 @@ int main(int argc, char** argv) {
   }
   const fs::path recording = fs::path(pref) / "demo0";
   SDL_free(pref);
+  fs::create_directories(output);
 
   int status = 0;
   for (int n = 0; n < 6; ++n) {

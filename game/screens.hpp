@@ -27,6 +27,9 @@ void congratulations_screen();
 // the four arrows, or the release of a joystick button.
 bool dismisses_screen(const SDL_Event& e);
 
+// The help page shown after a key press on page 0 or 1.
+int help_page_after_key(int page, SDL_Keycode key);
+
 // The level bonus: 50, 100 more without a lost life, 2 per dot left.
 int level_bonus(bool lost_life, int dots_left);
 

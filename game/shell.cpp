@@ -8,8 +8,10 @@
 #include "game/canvas.hpp"
 #include "game/config.hpp"
 #include "game/joystick.hpp"
+#include "game/menus.hpp"
 #include "game/sound.hpp"
 #include "game/sprites.hpp"
+#include "game/title.hpp"
 
 namespace tolvane::vexo {
 
@@ -32,25 +34,6 @@ constexpr int frame_width = 640;
 constexpr int frame_height = 480;
 constexpr SDL_Rect whole_frame{0, 0, frame_width, frame_height};
 
-// What the player sees between start-up and Quit. For now a plain frame loop over the title
-// picture; it ends when the window is closed, inside poll_event.
-void run_front_end() {
-  for (;;) {
-    const canvas c(back_buffer());
-    c.fill_rect(0, 0, frame_width, frame_height, c.pack_color(0, 0, 0));
-    if (const SDL_Surface* title = sprites[sprite_title_picture].get()) {
-      c.draw_sprite((frame_width - title->w) / 2, (frame_height - title->h) / 2,
-                    sprite_title_picture);
-    } else {
-      c.draw_sprite(0, 0, sprite_title_picture);
-    }
-    present_frame();
-    SDL_Event event;
-    while (poll_event(&event) != 0) {
-    }
-  }
-}
-
 }  // namespace
 
 int scale_for_output(int width, int height) {
@@ -70,7 +53,8 @@ int run_game() {
   const bool started = startup();
   if (started) {
     play_music(0);
-    run_front_end();
+    title_animation();
+    main_menu();
     stop_music();
   }
   shutdown();

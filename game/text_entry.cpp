@@ -5,6 +5,9 @@
 #include <cctype>
 #include <cstring>
 
+#include "game/canvas.hpp"
+#include "game/sprites.hpp"
+
 namespace tolvane::vexo {
 
 void text_entry::start(int x_, int y_, char* buf_, int size) {
@@ -34,7 +37,12 @@ void text_entry::delete_at_cursor() {
   std::memmove(buf + cursor, buf + cursor + 1, static_cast<size_t>(len - cursor));
 }
 
-void text_entry::draw(canvas& /*c*/) const {}
+void text_entry::draw(canvas& c) const {
+  draw_text(c, x, y, buf, sprite_font);
+  // 100 ms on, 100 ms off, over the character under the cursor.
+  if ((SDL_GetTicks() / 100) % 2 == 1)
+    c.fill_rect(x + 16 * cursor, y, 16, 16, c.pack_color(255, 255, 255));
+}
 
 int text_entry::handle_event(const SDL_Event& e) {
   if (e.type == SDL_TEXTINPUT) {

@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#include "game/canvas.hpp"
+#include "game/sprites.hpp"
+#include "game/view.hpp"
+
 namespace tolvane::vexo {
 
 namespace {
@@ -61,6 +65,15 @@ int text_menu::handle_key(const SDL_Event& e) {
   return -1;
 }
 
-void text_menu::draw(canvas& /*c*/) const {}
+void text_menu::draw(canvas& c) const {
+  // Centred, with one extra column on the left for the cursor.
+  const int x = 312 - 8 * static_cast<int>(width);
+  const int y = 240 - 8 * count;
+  draw_box(c, x, y, static_cast<int>(width) + 1, count);
+  for (int i = 0; i < count; ++i) {
+    if (i == selected) c.draw_sprite(x, y + 16 * i, sprite_menu_cursor);
+    draw_text(c, x + 16, y + 16 * i, items[i], sprite_font);
+  }
+}
 
 }  // namespace tolvane::vexo

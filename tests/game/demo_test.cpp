@@ -43,6 +43,7 @@ class DemoStream : public ::testing::Test {
   void TearDown() override {
     stop_demo_playback();
     stop_demo_recording();
+    clear_objects();
     fs::current_path(old_cwd_);
     restore_env("HOME", old_home_);
     restore_env("XDG_DATA_HOME", old_xdg_);
@@ -214,6 +215,35 @@ TEST_F(DemoStream, AHeaderOnlyDemoEndsDuringItsSpawn) {
   EXPECT_FALSE(is_playing_demo());
   EXPECT_EQ(current_level, 0);
   EXPECT_EQ(demo_get(), 0);
+  EXPECT_TRUE(demo_finished());
+}
+
+TEST_F(DemoStream, AttractTicksRunUntilTheFileEndsMidTick) {
+  // Level 10's wall followers draw only their start headings, so after the spawn every tick
+  // takes exactly one value: its input.
+  const int level = 10;
+  bytes demo = header(level);
+  demo.resize(4 + spawn_values(level) - 2);
+  demo.push_back(1);  // the star's cell: column 1, row 0 is open on level 10
+  demo.push_back(0);
+  const int ticks = 8;
+  demo.insert(demo.end(), ticks, 0);
+  write_demo(2, demo);
+  ASSERT_TRUE(start_demo_playback(2));
+  EXPECT_FALSE(demo_finished());
+  EXPECT_FALSE(game_flags.paused);  // a demo never starts paused
+  const int32_t first_tick = tick_counter;
+  for (int i = 0; i < ticks; ++i) {
+    demo_tick();
+    EXPECT_FALSE(demo_finished()) << i;
+    EXPECT_EQ(tick_counter, first_tick + i + 1);
+  }
+  // The next tick's input runs out: it reads as no direction, the tick still runs, and the
+  // demo is over.
+  demo_tick();
+  EXPECT_EQ(tick_counter, first_tick + ticks + 1);
+  EXPECT_FALSE(game_flags.up || game_flags.down || game_flags.left || game_flags.right);
+  EXPECT_TRUE(demo_finished());
 }
 
 TEST_F(DemoStream, EndOfFileMidTickReadsZeroAndCloses) {

@@ -11,7 +11,6 @@
 #include <cstdlib>
 #include <deque>
 #include <map>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -84,16 +83,12 @@ const std::vector<LevelRow> level_rows = {
     {49, 24, 24, 5, 2, 241, {{'a', 1}, {'g', 1}, {'i', 1}, {'j', 1}}, 107},
 };
 
-// Levels whose own design has not landed yet.
-const std::set<int> stand_in_levels = {10, 15, 16, 17, 19, 20, 27, 30, 38, 42, 44, 45};
-
 constexpr int dx4[4] = {0, 1, 0, -1};
 constexpr int dy4[4] = {-1, 0, 1, 0};
 
 class LevelTable : public ::testing::TestWithParam<LevelRow> {
  protected:
   void SetUp() override {
-    if (stand_in_levels.count(GetParam().index)) GTEST_SKIP() << "stand-in map";
     current_level = GetParam().index;
     build_level_grid();
   }

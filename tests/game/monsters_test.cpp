@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -11,13 +13,16 @@
 #include "game/monster.hpp"
 #include "game/player.hpp"
 #include "game/world.hpp"
+#include "tests/game/sprite_probe.hpp"
 #include "tests/game/world_fixture.hpp"
 
 namespace tolvane::vexo {
 namespace {
 
+using test_support::drawn_sprite;
 using test_support::install_grid;
 using test_support::open_field;
+using test_support::SpriteProbe;
 using test_support::WorldTest;
 
 // A seed after which the next rand() & 3 is r, so a test picks a random walker's choice.
@@ -444,6 +449,81 @@ TEST_F(WorldTest, CyanTriangleVariantOneAimsBehindThePlayer) {
   monster.choose_direction();
   EXPECT_EQ(monster.dir, 1);
 }
+
+struct monster_look_case {
+  const char* name;
+  int kind;  // spawn code of the level text
+  int dir, tick;
+  std::set<drawn_sprite> expected;
+};
+
+Monster* make_monster(int kind) {
+  switch (kind) {
+    case 1:
+      return new BlueTriangle(0, 0);
+    case 2:
+      return new RedTriangle(0, 0);
+    case 3:
+      return new PurpleTriangle(0, 0);
+    case 4:
+      return new NSSlider(0, 0);
+    case 5:
+      return new EWSlider(0, 0);
+    case 7:
+      return new CyanTriangle(0, 0, 0);
+    case 8:
+      return new CyanTriangle(0, 0, 1);
+    case 9:
+      return new RedSlider(0, 0, 0);
+    case 10:
+      return new RedSlider(0, 0, 1);
+    case 11:
+      return new GreenStar(0, 0);
+    case 12:
+      return new RedStar(0, 0);
+    default:
+      return new GoldStar(0, 0);
+  }
+}
+
+class MonsterDrawing : public ::testing::TestWithParam<monster_look_case> {};
+
+TEST_P(MonsterDrawing, BodyOverlayAndDirectionMark) {
+  const monster_look_case& c = GetParam();
+  SpriteProbe probe;
+  std::unique_ptr<Monster> monster(make_monster(c.kind));
+  monster->dir = c.dir;
+  tick_counter = c.tick;
+  canvas cv = probe.make_canvas();
+  monster->draw(cv, 200, 100);
+  EXPECT_EQ(probe.drawn(), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, MonsterDrawing,
+    ::testing::Values(
+        monster_look_case{"BlueTriangle", 1, 1, 0, {{10, 200, 100}, {7, 200, 100}, {9, 201, 100}}},
+        monster_look_case{
+            "BlueTriangleSecondFrame", 1, 0, 6, {{10, 200, 100}, {8, 200, 100}, {9, 200, 99}}},
+        monster_look_case{"RedTriangle", 2, 2, 11, {{11, 200, 100}, {8, 200, 100}, {9, 200, 101}}},
+        monster_look_case{
+            "PurpleTriangle", 3, 3, 12, {{13, 200, 100}, {7, 200, 100}, {9, 199, 100}}},
+        monster_look_case{"NSSlider", 4, 0, 0, {{43, 200, 100}, {53, 200, 100}, {51, 200, 99}}},
+        monster_look_case{"EWSlider", 5, 1, 6, {{42, 200, 100}, {53, 200, 100}, {50, 201, 100}}},
+        monster_look_case{
+            "CyanTriangleAhead", 7, 2, 0, {{48, 200, 100}, {7, 200, 100}, {9, 200, 101}}},
+        monster_look_case{
+            "CyanTriangleBehind", 8, 2, 0, {{49, 200, 100}, {7, 200, 100}, {9, 200, 101}}},
+        monster_look_case{
+            "RedSliderAcross", 9, 3, 0, {{44, 200, 100}, {52, 200, 100}, {50, 199, 100}}},
+        monster_look_case{
+            "RedSliderUpAndDown", 10, 3, 6, {{45, 200, 100}, {54, 200, 100}, {51, 199, 100}}},
+        monster_look_case{"GreenStar", 11, 0, 6, {{91, 200, 100}, {55, 200, 98}}},
+        monster_look_case{"RedStar", 12, 1, 0, {{97, 200, 100}, {55, 202, 100}}},
+        monster_look_case{"GoldStar", 13, 3, 0, {{98, 200, 100}, {55, 198, 100}}}),
+    [](const ::testing::TestParamInfo<monster_look_case>& info) {
+      return std::string(info.param.name);
+    });
 
 }  // namespace
 }  // namespace tolvane::vexo

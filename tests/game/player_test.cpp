@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -9,13 +10,16 @@
 #include "game/level_grid.hpp"
 #include "game/monsters.hpp"
 #include "game/world.hpp"
+#include "tests/game/sprite_probe.hpp"
 #include "tests/game/world_fixture.hpp"
 
 namespace tolvane::vexo {
 namespace {
 
+using test_support::drawn_sprite;
 using test_support::install_grid;
 using test_support::open_field;
+using test_support::SpriteProbe;
 using test_support::WorldTest;
 
 struct input_case {
@@ -177,6 +181,53 @@ TEST_F(WorldTest, DyingPlayerIsNotHitAgainAndTheLifeEnds50TicksAfterTheTouch) {
   EXPECT_FALSE(game_flags.running);
   EXPECT_TRUE(is_game_over());
 }
+
+struct player_look_case {
+  const char* name;
+  int death_timer, power, tick, dir;
+  std::set<drawn_sprite> expected;
+};
+
+class PlayerDrawing : public ::testing::TestWithParam<player_look_case> {};
+
+TEST_P(PlayerDrawing, ShowsBodyFrameAndHeading) {
+  const player_look_case& c = GetParam();
+  SpriteProbe probe;
+  Player player(0, 0);
+  player.death_timer = c.death_timer;
+  power_timer = c.power;
+  tick_counter = c.tick;
+  player.dir = c.dir;
+  canvas cv = probe.make_canvas();
+  player.draw(cv, 296, 216);
+  EXPECT_EQ(probe.drawn(), c.expected);
+  power_timer = 0;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Looks, PlayerDrawing,
+    ::testing::Values(
+        player_look_case{"UpHasNoOverlay", -1, 0, 0, 0, {{66, 296, 216}}},
+        player_look_case{"SecondFrameFacingRight", -1, 0, 4, 1, {{67, 296, 216}, {70, 296, 216}}},
+        player_look_case{"FourthFrameFacingLeft", -1, 0, 13, 3, {{69, 296, 216}, {72, 296, 216}}},
+        player_look_case{
+            "FramesRepeatAfterSixteenTicks", -1, 0, 16, 2, {{66, 296, 216}, {71, 296, 216}}},
+        player_look_case{"Powered", -1, 600, 0, 2, {{73, 296, 216}, {78, 296, 216}}},
+        player_look_case{"PoweredAt121", -1, 121, 0, 1, {{73, 296, 216}, {77, 296, 216}}},
+        player_look_case{"BlinkOffAt120", -1, 120, 0, 1, {{66, 296, 216}, {70, 296, 216}}},
+        player_look_case{"BlinkOnAt119", -1, 119, 0, 3, {{73, 296, 216}, {79, 296, 216}}},
+        player_look_case{"BlinkOffAt99", -1, 99, 0, 0, {{66, 296, 216}}},
+        player_look_case{"BlinkOnAt20", -1, 20, 0, 0, {{73, 296, 216}}},
+        player_look_case{"BlinkOffAt19", -1, 19, 0, 0, {{66, 296, 216}}},
+        player_look_case{"HitAt50", 50, 0, 0, 1, {{79, 296, 216}}},
+        player_look_case{"Dying49", 49, 0, 0, 1, {{80, 296, 216}}},
+        player_look_case{"Dying30", 30, 0, 0, 1, {{81, 296, 216}}},
+        player_look_case{"Dying20", 20, 0, 0, 1, {{82, 296, 216}}},
+        player_look_case{"Dying10", 10, 0, 0, 1, {{83, 296, 216}}},
+        player_look_case{"GoneBelow10", 9, 0, 0, 1, {}}),
+    [](const ::testing::TestParamInfo<player_look_case>& info) {
+      return std::string(info.param.name);
+    });
 
 }  // namespace
 }  // namespace tolvane::vexo

@@ -12,6 +12,8 @@
 
 #include "game/level_grid.hpp"
 #include "game/levels.hpp"
+#include "game/monster.hpp"
+#include "game/object.hpp"
 #include "game/world.hpp"
 
 namespace tolvane::vexo {
@@ -206,6 +208,29 @@ TEST_F(DemoStream, DrawingAValueRecordsItLiveAndReadsItBackInPlayback) {
   EXPECT_FALSE(is_playing_demo());
   EXPECT_EQ(demo_draw(live), 1);
   EXPECT_EQ(live_calls, 3);
+}
+
+TEST_F(DemoStream, DamagedSpawnValuesGiveHeadingsInRangeAndTheNoStarPairPlacesNoStar) {
+  // Level 15's sliders take two and three values each; every one of them reads 255 here.
+  const int level = 15;
+  bytes demo = header(level);
+  demo.insert(demo.end(), spawn_values(level), 255);
+  demo.push_back(0);
+  write_demo(0, demo);
+  ASSERT_TRUE(start_demo_playback(0));
+  EXPECT_TRUE(is_playing_demo());
+  int monsters = 0;
+  for (int slot = 1; slot < object_slot_count; ++slot) {
+    const Object* obj = object_table[slot].get();
+    if (obj == nullptr) continue;
+    EXPECT_NE(dynamic_cast<const Monster*>(obj), nullptr) << "slot " << slot << ": no star";
+    EXPECT_GE(obj->dir, 0);
+    EXPECT_LE(obj->dir, 3);
+    ++monsters;
+  }
+  EXPECT_EQ(monsters, 8);
+  EXPECT_EQ(demo_get(), 0);  // the spawn took exactly its values
+  EXPECT_TRUE(is_playing_demo());
 }
 
 TEST_F(DemoStream, AHeaderOnlyDemoEndsDuringItsSpawn) {

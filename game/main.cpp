@@ -1,2 +1,4 @@
-// The game's entry point.
-int main() { return 0; }
+// The game's entry point: the whole run lives in run_game.
+#include "game/shell.hpp"
+
+int main() { return tolvane::vexo::run_game(); }

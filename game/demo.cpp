@@ -1,0 +1,117 @@
+#include "game/demo.hpp"
+
+#include <SDL.h>
+
+#include <string>
+
+#include "game/level_grid.hpp"
+#include "game/levels.hpp"
+#include "game/world.hpp"
+
+namespace tolvane::vexo {
+
+bool demo_playing = false;
+bool demo_recording = false;
+std::unique_ptr<std::FILE, demo_file_closer> demo_handle;
+
+namespace {
+
+void close_demo() {
+  demo_handle.reset();
+  demo_playing = false;
+  demo_recording = false;
+}
+
+// The per-user recording's name, or an empty text when the platform gives no per-user
+// directory. The directory text already ends in a separator; the name adds another.
+std::string recording_name(int number) {
+  char* pref = SDL_GetPrefPath("Tolvane", "Vexo");
+  if (pref == nullptr) return std::string();
+  std::string name = std::string(pref) + "/demo" + std::to_string(number);
+  SDL_free(pref);
+  return name;
+}
+
+std::string shipped_demo_name(int number) { return "data/vexo/demo" + std::to_string(number); }
+
+void write_le32(int32_t value, std::FILE* f) {
+  const uint32_t v = static_cast<uint32_t>(value);
+  const unsigned char bytes[4] = {static_cast<unsigned char>(v), static_cast<unsigned char>(v >> 8),
+                                  static_cast<unsigned char>(v >> 16),
+                                  static_cast<unsigned char>(v >> 24)};
+  std::fwrite(bytes, 1, sizeof bytes, f);
+}
+
+bool read_le32(int32_t& value, std::FILE* f) {
+  unsigned char bytes[4];
+  if (std::fread(bytes, 1, sizeof bytes, f) != sizeof bytes) return false;
+  value = static_cast<int32_t>(uint32_t{bytes[0]} | uint32_t{bytes[1]} << 8 |
+                               uint32_t{bytes[2]} << 16 | uint32_t{bytes[3]} << 24);
+  return true;
+}
+
+}  // namespace
+
+bool start_demo_recording(int number, int start_level) {
+  close_demo();
+  const std::string name = recording_name(number);
+  if (name.empty()) return false;
+  demo_handle.reset(std::fopen(name.c_str(), "wb"));
+  if (!demo_handle) return false;
+  write_le32(start_level, demo_handle.get());
+  demo_recording = true;
+  return true;
+}
+
+void stop_demo_recording() {
+  if (!demo_recording) return;
+  close_demo();
+}
+
+void demo_put(uint8_t value) {
+  if (!demo_recording) return;
+  std::fputc(value, demo_handle.get());
+}
+
+bool start_demo_playback(int number) {
+  close_demo();
+  std::unique_ptr<std::FILE, demo_file_closer> file(
+      std::fopen(shipped_demo_name(number).c_str(), "rb"));
+  if (!file) return false;
+  // A damaged demo (cut short, or naming no built-in level) is treated like a missing one
+  // rather than building a level from a wild index.
+  int32_t start_level = 0;
+  if (!read_le32(start_level, file.get())) return false;
+  if (start_level < 0 || start_level >= level_count) return false;
+  demo_handle = std::move(file);
+  demo_playing = true;
+  current_level = start_level;
+  score = 0;
+  lives = 0;
+  build_level_grid();
+  spawn_level();
+  return true;
+}
+
+void stop_demo_playback() {
+  if (!demo_playing) return;
+  close_demo();
+}
+
+int demo_get() {
+  if (!demo_playing) return 0;
+  const int c = std::fgetc(demo_handle.get());
+  if (c == EOF) {
+    stop_demo_playback();
+    return 0;
+  }
+  return c;
+}
+
+bool is_playing_demo() { return demo_playing; }
+
+void demo_tick() { world_tick(); }
+
+bool demo_finished() { return !demo_playing || is_level_cleared() || is_game_over(); }
+
+}  // namespace tolvane::vexo

@@ -1,0 +1,34 @@
+// A one-line text input over a caller's zero-terminated buffer, edited in place: printable
+// ASCII typed through the platform's text input, cursor keys, Backspace and Delete. The entry
+// never writes past the buffer: the text keeps room for its terminator. Main thread only.
+#pragma once
+
+#include <SDL.h>
+
+namespace tolvane::vexo {
+
+class canvas;
+
+struct text_entry {
+  int last_index = 0;   // the buffer's size minus 1: the most characters the text may hold
+  char* buf = nullptr;  // the caller's buffer; not owned
+  int cursor = 0;       // insertion position, 0 to the text's length
+  int x = 0, y = 0;     // screen position of the text's first character
+
+  // Takes over buf (size bytes, already zero-terminated) and turns platform text input on.
+  void start(int x, int y, char* buf, int size);
+  // Turns platform text input off.
+  void stop();
+  // The text, and a cursor that blinks every 100 ms.
+  void draw(canvas& c) const;
+  // 0 when the entry is finished (Return, keypad Enter), -2 for Escape, -1 otherwise.
+  int handle_event(const SDL_Event& e);
+  // Inserts c at the cursor unless the text is full.
+  void insert(char c);
+
+ private:
+  int length() const;
+  void delete_at_cursor();
+};
+
+}  // namespace tolvane::vexo

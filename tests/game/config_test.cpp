@@ -1,0 +1,296 @@
+#include "game/config.hpp"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/resource.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace tolvane::vexo {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Every test works in a folder of its own and points the per-user directory there, so the
+// player's real configuration is never touched.
+class ConfigFile : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/vexo_config_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+    setenv("XDG_DATA_HOME", (dir_ / "data").c_str(), 1);
+    setenv("HOME", dir_.c_str(), 1);
+    reset_globals();
+  }
+  void TearDown() override {
+    fs::remove_all(dir_);
+    reset_globals();
+  }
+
+  static void reset_globals() {
+    std::memset(high_score_table, 0, sizeof high_score_table);
+    std::memset(level_stats, 0, sizeof level_stats);
+    highest_level_reached = 0;
+    std::memset(config_reserved, 0, sizeof config_reserved);
+  }
+
+  static void fill_globals() {
+    for (int i = 0; i < high_score_count; ++i) {
+      std::snprintf(high_score_table[i].name, 16, "player%02d", i);
+      high_score_table[i].score = 1000 - i;
+    }
+    for (int i = 0; i < level_record_count; ++i)
+      level_stats[i] = level_record{100 + i, 200 + i, 300 + i};
+    highest_level_reached = 17;
+    for (int i = 0; i < config_reserved_size; ++i)
+      config_reserved[i] = static_cast<uint8_t>(0xA0 + i);
+  }
+
+  std::string path() const { return (dir_ / "config").string(); }
+
+  void write_file(const std::vector<uint8_t>& bytes) const {
+    std::ofstream out(path(), std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
+  }
+
+  std::vector<uint8_t> read_file(const std::string& name) const {
+    std::ifstream in(name, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+  }
+
+  fs::path dir_;
+};
+
+void put_le32(std::vector<uint8_t>& out, int32_t v) {
+  for (int i = 0; i < 4; ++i)
+    out.push_back(static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * i)));
+}
+
+// A file of the given version holding the parts that version carries.
+std::vector<uint8_t> versioned_file(uint8_t version, int parts) {
+  std::vector<uint8_t> bytes{version};
+  for (int i = 0; i < 20; ++i) {
+    char name[16] = {};
+    std::snprintf(name, sizeof name, "v%d_%d", version, i);
+    bytes.insert(bytes.end(), name, name + 16);
+    put_le32(bytes, 900 - i);
+  }
+  if (parts >= 2)
+    for (int i = 0; i < 50; ++i) {
+      put_le32(bytes, 1 + i);  // deaths
+      put_le32(bytes, 2 + i);  // completions
+      put_le32(bytes, 3 + i);  // points
+    }
+  if (parts >= 3) put_le32(bytes, 12);
+  if (parts >= 4)
+    for (int i = 0; i < 16; ++i) bytes.push_back(static_cast<uint8_t>(0x50 + i));
+  return bytes;
+}
+
+TEST_F(ConfigFile, SavedFileIsVersion3WithDeathsBeforeCompletionsBeforePoints) {
+  fill_globals();
+  std::memset(high_score_table[0].name, 0, 16);
+  std::strcpy(high_score_table[0].name, "ann");
+  high_score_table[0].name[5] = 'z';  // bytes after the terminator are kept as they lie
+  ASSERT_TRUE(save_config_to(path()));
+
+  const std::vector<uint8_t> bytes = read_file(path());
+  ASSERT_EQ(bytes.size(), 1021u);
+  EXPECT_EQ(bytes[0], 3);
+  EXPECT_EQ(std::memcmp(&bytes[1], "ann\0\0z", 6), 0);
+  EXPECT_EQ(bytes[1 + 16], 0xE8);  // 1000 little-endian
+  EXPECT_EQ(bytes[1 + 17], 0x03);
+  const size_t level3 = 401 + 3 * 12;
+  const auto le32_at = [&](size_t at) {
+    return bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 | bytes[at + 3] << 24;
+  };
+  EXPECT_EQ(le32_at(level3), 303);      // deaths
+  EXPECT_EQ(le32_at(level3 + 4), 203);  // completions
+  EXPECT_EQ(le32_at(level3 + 8), 103);  // points
+  EXPECT_EQ(bytes[1001], 17);
+  EXPECT_EQ(bytes[1005], 0xA0);
+  EXPECT_EQ(bytes[1020], 0xAF);
+  EXPECT_FALSE(fs::exists(path() + ".new"));
+
+  // Round trip, compared with the system's own reading of the bytes.
+  reset_globals();
+  load_config_from(path());
+  EXPECT_STREQ(high_score_table[19].name, "player19");
+  EXPECT_EQ(high_score_table[19].score, 981);
+  EXPECT_EQ(level_stats[49].deaths, 349);
+  EXPECT_EQ(level_stats[49].points, 149);
+  EXPECT_EQ(highest_level_reached, 17);
+  EXPECT_EQ(config_reserved[15], 0xAF);
+}
+
+TEST_F(ConfigFile, SaveAndLoadUseThePerUserDirectory) {
+  const std::string where = config_file_path();
+  ASSERT_FALSE(where.empty());
+  EXPECT_EQ(where.rfind(dir_.string(), 0), 0u) << where;
+  fill_globals();
+  save_config();
+  EXPECT_EQ(fs::file_size(where), 1021u);
+  reset_globals();
+  load_config();
+  EXPECT_EQ(highest_level_reached, 17);
+}
+
+TEST_F(ConfigFile, NoPerUserDirectoryMeansNoLoadAndNoSave) {
+  unsetenv("XDG_DATA_HOME");
+  unsetenv("HOME");
+  EXPECT_EQ(config_file_path(), "");
+  fill_globals();
+  save_config();
+  load_config();
+  EXPECT_EQ(highest_level_reached, 17);
+  EXPECT_TRUE(fs::is_empty(dir_));
+}
+
+TEST_F(ConfigFile, MissingFileLeavesValuesUnchanged) {
+  fill_globals();
+  load_config_from(path());
+  EXPECT_EQ(highest_level_reached, 17);
+  EXPECT_STREQ(high_score_table[3].name, "player03");
+}
+
+struct version_case {
+  uint8_t version;
+  int parts;  // how many parts the loader reads: 1 scores, 2 records, 3 highest, 4 reserved
+};
+
+class ConfigVersions : public ConfigFile, public ::testing::WithParamInterface<version_case> {};
+
+TEST_P(ConfigVersions, OlderVersionsKeepWhatTheyLackAtItsValue) {
+  const version_case c = GetParam();
+  write_file(versioned_file(c.version, c.parts));
+  load_config_from(path());
+  char expected[16];
+  std::snprintf(expected, sizeof expected, "v%d_%d", c.version, 4);
+  EXPECT_STREQ(high_score_table[4].name, expected);
+  EXPECT_EQ(high_score_table[4].score, 896);
+  EXPECT_EQ(level_stats[7].deaths, c.parts >= 2 ? 8 : 0);
+  EXPECT_EQ(level_stats[7].completions, c.parts >= 2 ? 9 : 0);
+  EXPECT_EQ(level_stats[7].points, c.parts >= 2 ? 10 : 0);
+  EXPECT_EQ(highest_level_reached, c.parts >= 3 ? 12 : 0);
+  EXPECT_EQ(config_reserved[1], c.parts >= 4 ? 0x51 : 0);
+
+  // The next save writes all four parts.
+  ASSERT_TRUE(save_config_to(path()));
+  EXPECT_EQ(fs::file_size(path()), 1021u);
+  EXPECT_EQ(read_file(path())[0], 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Versions, ConfigVersions,
+                         ::testing::Values(version_case{0, 1}, version_case{1, 2},
+                                           version_case{2, 3}, version_case{3, 4},
+                                           version_case{7, 4}));
+
+TEST_F(ConfigFile, EmptyFileChangesNothing) {
+  fill_globals();
+  write_file({});
+  load_config_from(path());
+  EXPECT_EQ(highest_level_reached, 17);
+  EXPECT_EQ(high_score_table[0].score, 1000);
+}
+
+TEST_F(ConfigFile, TruncatedFileKeepsUnreadFieldsAtTheirValues) {
+  fill_globals();
+  std::vector<uint8_t> bytes = versioned_file(3, 4);
+  // Cut in the middle of entry 5's score: entries 0-4 and entry 5's name are read.
+  bytes.resize(1 + 5 * 20 + 16 + 2);
+  write_file(bytes);
+  load_config_from(path());
+  EXPECT_EQ(high_score_table[4].score, 896);
+  EXPECT_STREQ(high_score_table[5].name, "v3_5");
+  EXPECT_EQ(high_score_table[5].score, 995);  // kept
+  EXPECT_STREQ(high_score_table[6].name, "player06");
+  EXPECT_EQ(level_stats[0].deaths, 300);
+  EXPECT_EQ(highest_level_reached, 17);
+}
+
+TEST_F(ConfigFile, DamagedValuesAreBroughtIntoRange) {
+  struct damage_case {
+    int32_t stored_highest;
+    int32_t loaded_highest;
+  };
+  for (const damage_case c : {damage_case{-5, 0}, damage_case{49, 49}, damage_case{50, 49},
+                              damage_case{1000000, 49}, damage_case{0, 0}}) {
+    std::vector<uint8_t> bytes = versioned_file(3, 4);
+    // Names that fill all 16 bytes with no terminator.
+    std::fill(bytes.begin() + 1, bytes.begin() + 17, 'X');
+    std::fill(bytes.begin() + 1 + 19 * 20, bytes.begin() + 1 + 19 * 20 + 16, 0x7F);
+    for (int i = 0; i < 4; ++i)
+      bytes[1001 + i] = static_cast<uint8_t>(static_cast<uint32_t>(c.stored_highest) >> (8 * i));
+    write_file(bytes);
+    load_config_from(path());
+    EXPECT_EQ(std::strlen(high_score_table[0].name), 15u);
+    EXPECT_EQ(std::strlen(high_score_table[19].name), 15u);
+    EXPECT_EQ(highest_level_reached, c.loaded_highest) << c.stored_highest;
+  }
+}
+
+TEST_F(ConfigFile, SaveThatCannotCreateItsTemporaryLeavesTheOldFile) {
+  fill_globals();
+  ASSERT_TRUE(save_config_to(path()));
+  const std::vector<uint8_t> before = read_file(path());
+  fs::create_directory(path() + ".new");  // the temporary name is taken
+  highest_level_reached = 3;
+  EXPECT_FALSE(save_config_to(path()));
+  EXPECT_EQ(read_file(path()), before);
+}
+
+TEST_F(ConfigFile, FailedWriteLeavesTheOldFileAndNoTemporary) {
+  fill_globals();
+  ASSERT_TRUE(save_config_to(path()));
+  const std::vector<uint8_t> before = read_file(path());
+
+  // A file-size limit below the file's size makes the write fail part way, like a full disk.
+  rlimit old_limit{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old_limit), 0);
+  const auto old_handler = signal(SIGXFSZ, SIG_IGN);
+  rlimit small = old_limit;
+  small.rlim_cur = 600;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  highest_level_reached = 3;
+  const bool saved = save_config_to(path());
+  setrlimit(RLIMIT_FSIZE, &old_limit);
+  signal(SIGXFSZ, old_handler);
+
+  EXPECT_FALSE(saved);
+  EXPECT_EQ(read_file(path()), before);
+  EXPECT_FALSE(fs::exists(path() + ".new"));
+}
+
+TEST_F(ConfigFile, Le32RoundTripAndShortRead) {
+  const std::string name = (dir_ / "le32").string();
+  std::FILE* f = std::fopen(name.c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  for (int32_t v : {0, 1, -1, 0x12345678, INT32_MIN}) write_le32(v, f);
+  std::fputc(0x42, f);
+  std::fclose(f);
+  EXPECT_EQ(read_file(name),
+            (std::vector<uint8_t>{0,    0,    0,    0,    1,    0, 0, 0, 0xFF, 0xFF, 0xFF,
+                                  0xFF, 0x78, 0x56, 0x34, 0x12, 0, 0, 0, 0x80, 0x42}));
+  f = std::fopen(name.c_str(), "rb");
+  ASSERT_NE(f, nullptr);
+  int32_t v = 0;
+  for (int32_t expected : {0, 1, -1, 0x12345678, INT32_MIN}) {
+    ASSERT_TRUE(read_le32(&v, f));
+    EXPECT_EQ(v, expected);
+  }
+  v = 77;
+  EXPECT_FALSE(read_le32(&v, f));  // one byte left
+  EXPECT_EQ(v, 77);
+  std::fclose(f);
+}
+
+}  // namespace
+}  // namespace tolvane::vexo

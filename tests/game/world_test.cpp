@@ -235,6 +235,43 @@ TEST_F(RecordingTest, SpawnRecordsCreationValuesInRowMajorOrderThenTheStar) {
   EXPECT_FALSE(get_cell(star_col, star_row) & cell_wall);
 }
 
+// A life whose star search finds no cell records the "no star" cell, so that its replay reads
+// the same values and places no star either.
+TEST_F(RecordingTest, SpawnWithoutRoomForTheStarRecordsNoStarAndReplaysWithoutOne) {
+  std::vector<std::string> walls(16, std::string(16, '#'));
+  walls[8][0] = ' ';
+  install_grid(walls);
+  ASSERT_TRUE(start_demo_recording(0, 0));
+  place_player(0, 8);
+  spawn_power_star();
+  stop_demo_recording();
+  EXPECT_EQ(recorded(), (std::vector<uint8_t>{0, 0, 0, 0, demo_no_star, demo_no_star}));
+
+  // Level 0's spawn: four random walkers' headings, then the star's cell.
+  const std::filesystem::path demo_dir = home_ / "data" / "vexo";
+  std::filesystem::create_directories(demo_dir);
+  {
+    std::ofstream out(demo_dir / "demo0", std::ios::binary);
+    const char bytes[] = {0, 0, 0, 0, 1, 2, 3, 0, char(demo_no_star), char(demo_no_star), 0};
+    out.write(bytes, sizeof bytes);
+  }
+  const std::filesystem::path back = std::filesystem::current_path();
+  std::filesystem::current_path(home_);
+  const bool started = start_demo_playback(0);
+  std::filesystem::current_path(back);
+  ASSERT_TRUE(started);
+  int monsters = 0;
+  for (const auto& slot : object_table) {
+    EXPECT_EQ(dynamic_cast<const BonusStar*>(slot.get()), nullptr);
+    monsters += dynamic_cast<const Monster*>(slot.get()) != nullptr;
+  }
+  EXPECT_EQ(monsters, 4);
+  EXPECT_EQ(object_table[1]->dir, 1);
+  EXPECT_EQ(object_table[4]->dir, 0);
+  EXPECT_TRUE(is_playing_demo());
+  stop_demo_playback();
+}
+
 TEST_F(WorldTest, StarLandsAtLeastThreeCellsLeftOfAndAboveThePlayer) {
   for (int level : {0, 1, 5, 20, 33, 44, 49}) {
     current_level = level;

@@ -110,4 +110,8 @@ int demo_get() {
 
 bool is_playing_demo() { return demo_playing; }
 
+void demo_tick() { world_tick(); }
+
+bool demo_finished() { return !demo_playing || is_level_cleared() || is_game_over(); }
+
 }  // namespace tolvane::vexo

@@ -14,7 +14,6 @@
 #include "game/sprites.hpp"
 #include "game/text_menu.hpp"
 #include "game/view.hpp"
-#include "game/world.hpp"
 
 namespace tolvane::vexo {
 
@@ -36,9 +35,6 @@ bool start_next_demo(int& d) {
   }
   return false;
 }
-
-// The demo's file ran out, its level was cleared or its life ended.
-bool demo_over() { return !is_playing_demo() || is_level_cleared() || is_game_over(); }
 
 void draw_title_picture(const canvas& c) {
   // Centred by its size; without a sprite sheet there is no size, and the background alone shows.
@@ -92,8 +88,8 @@ void main_menu() {
       if (demo_shown) {
         // A demo already over (a file that ends during its spawn) is not ticked: a tick
         // without a demo would take the menu's events as a game's.
-        if (!demo_over()) world_tick();
-        if (demo_over()) {
+        if (!demo_finished()) demo_tick();
+        if (demo_finished()) {
           stop_demo_playback();
           demo = (demo + 1) % shipped_demo_count;
           demo_shown = start_next_demo(demo);

@@ -20,6 +20,8 @@ namespace {
 // The camera keeps the player's top-left pixel here, so its 48x48 figure is centred.
 constexpr int camera_x = 296;
 constexpr int camera_y = 216;
+constexpr int screen_width = 640;
+constexpr int screen_height = 480;
 
 const qstring& frame_name() {
   static const qstring name("frame");
@@ -32,10 +34,12 @@ int floor_div(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
 void draw_maze(const canvas& c, int px, int py) {
   const int wall = wall_sprites[current_level];
   const uint32_t black = c.pack_color(0, 0, 0);
+  // Every cell that reaches the screen, from its first to its last pixel row and column; the
+  // grid wraps, so the maze repeats wherever the screen reaches past its edges.
   const int first_row = floor_div(py - camera_y, cell_size);
-  const int last_row = floor_div(py + 263, cell_size);
+  const int last_row = floor_div(py - camera_y + screen_height - 1, cell_size);
   const int first_col = floor_div(px - camera_x, cell_size);
-  const int last_col = floor_div(px + 343, cell_size);
+  const int last_col = floor_div(px - camera_x + screen_width - 1, cell_size);
   for (int r = first_row; r <= last_row; ++r) {
     for (int col = first_col; col <= last_col; ++col) {
       const int sx = cell_size * col - px + camera_x;

@@ -90,7 +90,7 @@ def zoomed(img, k):
 
 def contact_sheet(images, zoom):
     grey, frame = (112, 112, 112), (80, 80, 80)
-    width, pad = 1400 * zoom, 6
+    width, pad = 1400 if zoom == 1 else 720 * zoom, 6
     placed, x, y, row_h = [], pad, pad, 0
     for n, img in enumerate(images):
         w, h = img.width * zoom, img.height * zoom + 12

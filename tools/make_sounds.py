@@ -49,13 +49,30 @@ def square(phase):
     return 1.0 if (phase % 1.0) < 0.5 else -1.0
 
 
+# Band-limited forms for the tonal effects: only the harmonics below LIMIT, so that sweeps do not
+# fold back into whistles below the pitch.
+LIMIT = 9000.0
+
+
+def soft_square(phase, f):
+    total, k = 0.0, 1
+    while k * f < LIMIT:
+        total += math.sin(2 * math.pi * k * phase) / k
+        k += 2
+    return total * 4.0 / math.pi
+
+
+def soft_saw(phase, f):
+    total, k = 0.0, 1
+    while k * f < LIMIT:
+        total += math.sin(2 * math.pi * k * phase) / k
+        k += 1
+    return total * 2.0 / math.pi
+
+
 def triangle(phase):
     p = phase % 1.0
     return 4.0 * p - 1.0 if p < 0.5 else 3.0 - 4.0 * p
-
-
-def saw(phase):
-    return 2.0 * (phase % 1.0) - 1.0
 
 
 def lowpass(samples, amount):
@@ -77,7 +94,7 @@ def blink():
     for i in range(n):
         f = 1200.0 + 900.0 * i / n
         phase += f / RATE
-        tone = 0.6 * square(phase) + 0.4 * math.sin(2 * math.pi * phase)
+        tone = 0.6 * soft_square(phase, f) + 0.4 * math.sin(2 * math.pi * phase)
         out.append(0.45 * tone * envelope(i, n, 40, 1.5))
     return out, out
 
@@ -110,7 +127,7 @@ def ghost():
         t = i / n
         f = 220.0 * (8.0 ** t) * (1.0 + 0.04 * math.sin(2 * math.pi * 14.0 * i / RATE))
         phase += f / RATE
-        v = 0.6 * triangle(phase) + 0.25 * square(phase * 2.0) * t
+        v = 0.6 * triangle(phase) + 0.25 * soft_square(phase * 2.0, f * 2.0) * t
         out.append(0.42 * v * envelope(i, n, 200, 0.6))
     return out, out
 
@@ -170,7 +187,8 @@ def fanfar1():
             for i in range(m):
                 t = i / RATE
                 phase += f * (1.0 + 0.006 * math.sin(2 * math.pi * 5.5 * t)) / RATE
-                v = 0.55 * saw(phase) + 0.3 * square(phase) + 0.3 * math.sin(2 * math.pi * phase)
+                v = (0.55 * soft_saw(phase, f) + 0.3 * soft_square(phase, f) +
+                     0.3 * math.sin(2 * math.pi * phase))
                 amp = min(1.0, i / 150.0) * (1.0 - (i / m) ** 3) * 0.32 / len(freqs) ** 0.5
                 left[s0 + i] += v * amp
                 right[s0 + i] += v * amp

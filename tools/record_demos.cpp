@@ -8,9 +8,11 @@
 // of monsters that come near, runs for the power star when monsters close in, and hunts
 // monsters while it is powered.
 //
-// Each demo has a level and a goal (clear the level, or take the star and kill a monster, and
-// last at least 1250 ticks unless the level is cleared sooner). Games are tried with the seeds
-// 1, 2, 3, ... until one meets the goal, so running the tool again writes the same files.
+// Each demo has a level and a goal: clear the level, or take the star and kill a monster (the
+// player then makes for the star at once), and in any case last at least 1250 ticks unless the
+// level is cleared sooner. Games are tried with the seeds 1, 2, 3, ... until one meets the goal,
+// or else lasts long enough, so running the tool again writes the same files. The tool fails
+// when no demo clears its level or none kills a monster with the power star.
 //
 // Usage: record_demos [output folder]   (default: data/vexo)
 #include <SDL.h>
@@ -51,12 +53,12 @@ struct demo_plan {
 // Different levels and monster kinds: random walkers, a seeker, wall followers, sliders,
 // ambushers, path-search chasers, green and gold stars.
 const demo_plan plans[6] = {
-    {1, goal::clear_level},       // four blue triangles, the first level played
-    {5, goal::kill_with_power},   // blue triangles and a red triangle
-    {15, goal::survive},          // north-south and east-west sliders
-    {20, goal::kill_with_power},  // blue and red triangles with a cyan ambusher
+    {1, goal::clear_level},       // four blue triangles: the first level played
+    {13, goal::kill_with_power},  // a red triangle and four purple wall followers
+    {17, goal::survive},          // north-south and east-west sliders
+    {22, goal::kill_with_power},  // blue and red triangles with a cyan ambusher
     {30, goal::survive},          // the two red sliders
-    {40, goal::survive},          // gold stars
+    {43, goal::survive},          // a green star and a gold star
 };
 
 struct outcome {
@@ -178,8 +180,9 @@ uint8_t input_for(int d) {
   return d < 0 ? 0 : bits[d & 3];
 }
 
-// The direction the automatic player asks for in this tick.
-int choose_direction(const Player& player) {
+// The direction the automatic player asks for in this tick. A hunting player makes for the
+// power star whenever there is one; the others only when monsters close in.
+int choose_direction(const Player& player, bool hunting) {
   const bool powered = power_timer > 90;
   const std::vector<int> monsters = monster_cells();
   const std::vector<int> monster_distance = distances_from(monsters);
@@ -210,7 +213,8 @@ int choose_direction(const Player& player) {
   }
   const int here = cell_index(cx, cy);
   const int threat = monster_distance[here];
-  if (const Object* star = power_star(); star && threat >= 0 && threat <= 5) {
+  const bool threatened = threat >= 0 && threat <= 5;
+  if (const Object* star = power_star(); star && (hunting || threatened)) {
     int sx, sy;
     nearest_cell(*star, sx, sy);
     const int star_cell = cell_index(sx, sy);
@@ -232,7 +236,7 @@ int count_monsters() {
   return n;
 }
 
-outcome play_one(int level, unsigned seed) {
+outcome play_one(int level, bool hunting, unsigned seed) {
   std::srand(seed);
   score = 0;
   lives = 0;
@@ -245,7 +249,8 @@ outcome play_one(int level, unsigned seed) {
   int monsters = count_monsters();
   while (result.ticks < max_ticks) {
     const Player& player = *static_cast<const Player*>(object_table[0].get());
-    const uint8_t input = player.death_timer == -1 ? input_for(choose_direction(player)) : 0;
+    const uint8_t input =
+        player.death_timer == -1 ? input_for(choose_direction(player, hunting)) : 0;
     const bool had_star = power_star() != nullptr;
     step_world(input);
     ++result.ticks;
@@ -303,25 +308,39 @@ int main(int argc, char** argv) {
   }
   const fs::path recording = fs::path(pref) / "demo0";
   SDL_free(pref);
+  fs::create_directories(output);
 
   int status = 0;
+  bool any_cleared = false;
+  bool any_kill = false;
   for (int n = 0; n < 6; ++n) {
     const demo_plan& plan = plans[n];
+    const bool hunting = plan.aim == goal::kill_with_power;
+    // The plan's goal first; failing that, any game that lasts long enough.
     bool found = false;
-    for (unsigned seed = 1; seed <= max_seeds && !found; ++seed) {
-      const outcome o = play_one(plan.level, seed);
-      if (!meets(o, plan.aim)) continue;
-      found = true;
-      fs::copy_file(recording, output / ("demo" + std::to_string(n)),
-                    fs::copy_options::overwrite_existing);
-      std::printf("demo%d: level %d, seed %u, %d ticks, %s, score %d, star %s, %d kills\n", n,
-                  plan.level, seed, o.ticks, ending(o), score, o.took_star ? "taken" : "left",
-                  o.kills);
+    for (const goal aim : {plan.aim, goal::survive}) {
+      for (unsigned seed = 1; seed <= max_seeds && !found; ++seed) {
+        const outcome o = play_one(plan.level, hunting, seed);
+        if (!meets(o, aim)) continue;
+        found = true;
+        any_cleared = any_cleared || o.cleared;
+        any_kill = any_kill || (o.took_star && o.kills > 0);
+        fs::copy_file(recording, output / ("demo" + std::to_string(n)),
+                      fs::copy_options::overwrite_existing);
+        std::printf("demo%d: level %d, seed %u, %d ticks, %s, score %d, star %s, %d kills\n", n,
+                    plan.level, seed, o.ticks, ending(o), score, o.took_star ? "taken" : "left",
+                    o.kills);
+      }
+      if (found) break;
     }
     if (!found) {
-      std::fprintf(stderr, "demo%d: no game on level %d met its goal\n", n, plan.level);
+      std::fprintf(stderr, "demo%d: no game on level %d lasted long enough\n", n, plan.level);
       status = 1;
     }
+  }
+  if (!any_cleared || !any_kill) {
+    std::fprintf(stderr, "the demos show no cleared level or no kill with the power star\n");
+    status = 1;
   }
   fs::remove_all(scratch);
   return status;

@@ -7,7 +7,7 @@
 //   638 to 671 "de" "nl" "sv" "nb" "nn" "da" "fo" "es" "pt" "bg" "el" "fi" "et" "he" "eo" "tr"
 //   "hu" "fr" "lv" "ga" "ro" "mo" "lt" "ru" "uk" "be" "sr" "hr" "cs" "sk" "pl" "sl" "ar" "gl",
 //   672 "f" (the feminine gender marker).
-// Entries may be appended only by growing the table; never insert, remove or reorder.
+// Never insert, remove or reorder entries: every later id would shift.
 #pragma once
 
 #include <cstddef>

@@ -143,6 +143,17 @@ TEST_F(ConfigFile, SaveAndLoadUseThePerUserDirectory) {
   EXPECT_EQ(highest_level_reached, 17);
 }
 
+TEST_F(ConfigFile, NoPerUserDirectoryMeansNoLoadAndNoSave) {
+  unsetenv("XDG_DATA_HOME");
+  unsetenv("HOME");
+  EXPECT_EQ(config_file_path(), "");
+  fill_globals();
+  save_config();
+  load_config();
+  EXPECT_EQ(highest_level_reached, 17);
+  EXPECT_TRUE(fs::is_empty(dir_));
+}
+
 TEST_F(ConfigFile, MissingFileLeavesValuesUnchanged) {
   fill_globals();
   load_config_from(path());

@@ -12,6 +12,8 @@
 
 #include "game/level_grid.hpp"
 #include "game/levels.hpp"
+#include "game/monster.hpp"
+#include "game/object.hpp"
 #include "game/world.hpp"
 
 namespace tolvane::vexo {
@@ -43,6 +45,7 @@ class DemoStream : public ::testing::Test {
   void TearDown() override {
     stop_demo_playback();
     stop_demo_recording();
+    clear_objects();
     fs::current_path(old_cwd_);
     restore_env("HOME", old_home_);
     restore_env("XDG_DATA_HOME", old_xdg_);
@@ -207,6 +210,29 @@ TEST_F(DemoStream, DrawingAValueRecordsItLiveAndReadsItBackInPlayback) {
   EXPECT_EQ(live_calls, 3);
 }
 
+TEST_F(DemoStream, DamagedSpawnValuesGiveHeadingsInRangeAndTheNoStarPairPlacesNoStar) {
+  // Level 15's sliders take two and three values each; every one of them reads 255 here.
+  const int level = 15;
+  bytes demo = header(level);
+  demo.insert(demo.end(), spawn_values(level), 255);
+  demo.push_back(0);
+  write_demo(0, demo);
+  ASSERT_TRUE(start_demo_playback(0));
+  EXPECT_TRUE(is_playing_demo());
+  int monsters = 0;
+  for (int slot = 1; slot < object_slot_count; ++slot) {
+    const Object* obj = object_table[slot].get();
+    if (obj == nullptr) continue;
+    EXPECT_NE(dynamic_cast<const Monster*>(obj), nullptr) << "slot " << slot << ": no star";
+    EXPECT_GE(obj->dir, 0);
+    EXPECT_LE(obj->dir, 3);
+    ++monsters;
+  }
+  EXPECT_EQ(monsters, 8);
+  EXPECT_EQ(demo_get(), 0);  // the spawn took exactly its values
+  EXPECT_TRUE(is_playing_demo());
+}
+
 TEST_F(DemoStream, AHeaderOnlyDemoEndsDuringItsSpawn) {
   write_demo(2, header(0));
   ASSERT_TRUE(start_demo_playback(2));
@@ -214,6 +240,35 @@ TEST_F(DemoStream, AHeaderOnlyDemoEndsDuringItsSpawn) {
   EXPECT_FALSE(is_playing_demo());
   EXPECT_EQ(current_level, 0);
   EXPECT_EQ(demo_get(), 0);
+  EXPECT_TRUE(demo_finished());
+}
+
+TEST_F(DemoStream, AttractTicksRunUntilTheFileEndsMidTick) {
+  // Level 10's wall followers draw only their start headings, so after the spawn every tick
+  // takes exactly one value: its input.
+  const int level = 10;
+  bytes demo = header(level);
+  demo.resize(4 + spawn_values(level) - 2);
+  demo.push_back(1);  // the star's cell: column 1, row 0 is open on level 10
+  demo.push_back(0);
+  const int ticks = 8;
+  demo.insert(demo.end(), ticks, 0);
+  write_demo(2, demo);
+  ASSERT_TRUE(start_demo_playback(2));
+  EXPECT_FALSE(demo_finished());
+  EXPECT_FALSE(game_flags.paused);  // a demo never starts paused
+  const int32_t first_tick = tick_counter;
+  for (int i = 0; i < ticks; ++i) {
+    demo_tick();
+    EXPECT_FALSE(demo_finished()) << i;
+    EXPECT_EQ(tick_counter, first_tick + i + 1);
+  }
+  // The next tick's input runs out: it reads as no direction, the tick still runs, and the
+  // demo is over.
+  demo_tick();
+  EXPECT_EQ(tick_counter, first_tick + ticks + 1);
+  EXPECT_FALSE(game_flags.up || game_flags.down || game_flags.left || game_flags.right);
+  EXPECT_TRUE(demo_finished());
 }
 
 TEST_F(DemoStream, EndOfFileMidTickReadsZeroAndCloses) {

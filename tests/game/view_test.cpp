@@ -16,6 +16,8 @@
 #include "game/player.hpp"
 #include "game/world.hpp"
 #include "tests/game/solid_sprites.hpp"
+#include "util/profiler.hpp"
+#include "util/qstring.hpp"
 
 namespace tolvane::vexo {
 namespace {
@@ -178,11 +180,44 @@ TEST_F(WorldView, PauseBoxLiesOverThePlayer) {
   EXPECT_NE(at(280, 240), glyph_colour('P'));
 }
 
-TEST_F(WorldView, FrameCounterShowsTheLastSecondInTheCorner) {
+// The digits of the frame counter as drawn at (0, 0).
+std::string counter_shown(const SDL_Surface* s) {
+  std::string digits;
+  for (int x = 8; x < 640; x += 16) {
+    const uint32_t colour = rgb_at(s, x, 8);
+    bool found = false;
+    for (char c : std::string("-0123456789"))
+      if (colour == glyph_colour(static_cast<unsigned char>(c))) {
+        digits += c;
+        found = true;
+      }
+    if (!found) break;
+  }
+  return digits;
+}
+
+int frames_last_second() {
+  const auto& counts = profiler_last_second().counts;
+  const auto found = counts.find(qstring("frame"));
+  return found == counts.end() ? 0 : found->second;
+}
+
+TEST_F(WorldView, FrameCounterShowsTheLastCompleteSecond) {
   place_camera(0, 0);
+  const bool fresh = profiler_last_second().counts.empty();
   draw();
-  // Early in the run the last complete second has no "frame" entry yet.
-  EXPECT_EQ(at(8, 8), glyph_colour('0'));
+  // Before the first second is complete there is no entry, and the counter shows 0.
+  if (fresh) {
+    EXPECT_EQ(counter_shown(screen_.get()), "0");
+  }
+  EXPECT_EQ(counter_shown(screen_.get()), std::to_string(frames_last_second()));
+
+  // Three more views, then one after the second has run out: its count is at least those.
+  for (int i = 0; i < 3; ++i) draw();
+  SDL_Delay(1100);
+  draw();
+  EXPECT_GE(frames_last_second(), 3);
+  EXPECT_EQ(counter_shown(screen_.get()), std::to_string(frames_last_second()));
 }
 
 TEST_F(WorldView, BoxLayout) {

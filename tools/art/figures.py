@@ -28,7 +28,7 @@ GOLD_STAR = (240, 190, 40)
 
 PLAYER = (245, 140, 40)
 POWERED = (80, 215, 90)
-DOT = (255, 226, 130)
+DOT = (255, 236, 150)
 SPARK = (255, 250, 200)
 
 
@@ -176,7 +176,7 @@ def power_star(frame):
     turn = 0 if frame == 0 else math.pi / 4
     outer = 18 if frame == 0 else 15
     pts = raster.star_points(24, 24, outer, 6, 4, turn=turn - math.pi / 2)
-    halo = (120, 255, 200) if frame == 0 else (255, 160, 240)
+    halo = (120, 255, 200) if frame == 0 else (170, 255, 150)
     raster.paint(img, raster.polygon(pts, 3.0), raster.scale(halo, 0.55))
     raster.paint_bevel(img, raster.polygon(pts, 0.5), lambda x, y: raster.mix(
         (255, 255, 255), halo, min(1.0, math.hypot(x - 23.5, y - 23.5) / 16.0)), bevel=2.5)
@@ -194,7 +194,12 @@ def player_body(colour, frame, glow=None):
     bob = (0, 1, 0, -1)[frame]
     steps = ((0, 0), (-2, 1), (0, 0), (1, -2))[frame]
     if glow is not None:
-        raster.paint(img, raster.circle(24, 26 + bob, 19), glow)
+        # A dashed halo that turns with the frames: the powered player crackles.
+        def halo(x, y):
+            a = math.atan2(y + 0.5 - 26 - bob, x + 0.5 - 24) + frame * math.pi / 8
+            return int((a + math.pi) / (math.pi / 6)) % 2 == 0
+        ring = raster.subtract(raster.circle(24, 26 + bob, 19), raster.circle(24, 26 + bob, 17))
+        raster.paint(img, lambda x, y: ring(x, y) if halo(x, y) else 1.0, glow)
     for side, lift in ((-1, steps[0]), (1, steps[1])):
         fx = 24 + side * 8
         raster.paint_bevel(img, raster.box(fx - 5, 36 + lift, fx + 5, 42 + lift, 3.0),
@@ -252,9 +257,9 @@ def shards(radius, size, colour, count=8, eyes=False):
 def dot():
     img = canvas()
     img.px = [(0, 0, 0)] * (48 * 48)
-    raster.paint(img, raster.circle(24, 24, 8.5), (60, 44, 12))
-    raster.paint(img, raster.circle(24, 24, 7.0), (120, 90, 30))
-    raster.paint_sphere(img, 24, 24, 5.5, DOT, shine=0.9)
+    raster.paint(img, raster.circle(24, 24, 9.0), (48, 36, 10))
+    raster.paint(img, raster.circle(24, 24, 7.5), (110, 84, 28))
+    raster.paint_sphere(img, 24, 24, 6.2, DOT, shine=0.9)
     return img
 
 
@@ -383,7 +388,7 @@ def figure_sprites():
     # body bursts and only the eyes are left).
     for f in range(4):
         s[66 + f] = player_body(PLAYER, f)
-        s[73 + f] = player_body(POWERED, f, glow=(40, 120, 50))
+        s[73 + f] = player_body(POWERED, f, glow=(190, 255, 150))
     for i, direction in enumerate((1, 2, 3)):
         s[70 + i] = player_face(direction)
         s[77 + i] = player_face(direction, fierce=True)

@@ -167,7 +167,7 @@ def p_planks(x, y, c):
     px = x % 12
     if px == 11:
         return tone(c, 0.4)
-    grain = math.sin((y + 9 * plank) / 3.0 + 2.0 * math.sin(px / 2.5 + plank)) * 0.08
+    grain = math.sin(2 * math.pi * (y + 9 * plank) * 3 / SIZE + 2.0 * math.sin(px / 2.5 + plank)) * 0.08
     joint = (y + 17 * plank) % SIZE
     if joint == 0:
         return tone(c, 0.5)
@@ -215,7 +215,9 @@ def p_grate(x, y, c):
 
 
 def p_crystal(x, y, c):
-    a = math.sin(x * 0.31 + y * 0.17) + math.sin(x * -0.23 + y * 0.37) + math.sin(x * 0.11 - y * 0.29)
+    w = 2 * math.pi / SIZE  # whole periods across the tile, so neighbouring tiles meet cleanly
+    a = (math.sin(w * (2 * x + 1 * y)) + math.sin(w * (-2 * x + 3 * y) + 1.0) +
+         math.sin(w * (1 * x - 2 * y) + 2.0))
     f = 0.8 + 0.13 * a
     if abs(a) < 0.12:
         f = 1.45

@@ -18,6 +18,8 @@
 #include "game/levels.hpp"
 #include "game/monsters.hpp"
 #include "game/player.hpp"
+#include "game/shell.hpp"
+#include "tests/game/sprite_probe.hpp"
 #include "tests/game/world_fixture.hpp"
 
 namespace tolvane::vexo {
@@ -372,6 +374,55 @@ TEST_F(WorldEvents, OtherKeyReleasesDoNotPause) {
   push(SDL_KEYUP, SDLK_q);
   world_tick();
   EXPECT_FALSE(game_flags.paused);
+  EXPECT_EQ(tick_counter, 1);
+}
+
+// The end-game question and the help screen open from inside the tick; they need a window.
+class WorldDialogs : public WorldEvents {
+ protected:
+  void SetUp() override {
+    WorldEvents::SetUp();
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    ASSERT_FALSE(set_video_mode(false)) << SDL_GetError();
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    lives = 3;
+  }
+  void TearDown() override {
+    close_video();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    WorldEvents::TearDown();
+  }
+  test_support::SpriteProbe sprites_;
+};
+
+TEST_F(WorldDialogs, EscapeAnsweredYesEndsTheGame) {
+  game_flags.paused = true;
+  push(SDL_KEYDOWN, SDLK_ESCAPE);
+  push(SDL_KEYDOWN, SDLK_y);
+  world_tick();
+  EXPECT_EQ(lives, 0);
+  EXPECT_TRUE(is_game_over());
+  // The key that unpaused also ran the tick on.
+  EXPECT_EQ(tick_counter, 1);
+}
+
+TEST_F(WorldDialogs, EscapeAnsweredOtherwiseGoesOn) {
+  push(SDL_KEYDOWN, SDLK_ESCAPE);
+  push(SDL_KEYDOWN, SDLK_UP);
+  world_tick();
+  EXPECT_EQ(lives, 3);
+  EXPECT_FALSE(is_game_over());
+  EXPECT_EQ(tick_counter, 1);
+}
+
+TEST_F(WorldDialogs, F1ShowsHelpUntilEscapeAndTheTickGoesOn) {
+  push(SDL_KEYDOWN, SDLK_F1);
+  push(SDL_KEYDOWN, SDLK_DOWN);
+  push(SDL_KEYDOWN, SDLK_ESCAPE);
+  world_tick();
+  EXPECT_EQ(SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT), 0);
+  EXPECT_EQ(lives, 3);
+  EXPECT_FALSE(is_game_over());
   EXPECT_EQ(tick_counter, 1);
 }
 

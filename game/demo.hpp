@@ -30,8 +30,8 @@ extern std::unique_ptr<std::FILE, demo_file_closer> demo_handle;
 // wide or high, so the pair never names a real cell.
 constexpr int demo_no_star = 255;
 
-// Opens the per-user recording for the number ("<pref path>demo<number>"), replacing an old
-// one, and writes start_level as its header. False (nothing recorded) when there is no
+// Opens the recording for the number ("demo<number>" in the per-user directory), replacing
+// an old one, and writes start_level as its header. False (nothing recorded) when there is no
 // per-user directory or the file cannot be opened.
 bool start_demo_recording(int number, int start_level);
 void stop_demo_recording();

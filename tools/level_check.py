@@ -6,7 +6,8 @@ For each level it prints the size, the player's start, the dot count and the mon
 letters next to the values the table fixes, and the design rules a level must keep:
 every open cell reachable from the start across the wrapped edges, no shortest way longer
 than 252 steps, at least 7 open cells where the power star may be placed, sliders in
-corridors of their axis, wall followers beside a wall, and monsters not right at the start.
+corridors of their axis, wall followers beside a wall, monsters not right at the start, and
+no row or column open all the way round where GreenStars or GoldStars run.
 Standard library only.
 """
 import collections
@@ -158,6 +159,13 @@ def check(index, rows):
             if ch.isalpha() and reach.get((c, r), 99) < 4:
                 problems.append('monster %s at (%d, %d) only %d steps from the start'
                                 % (rows[r][c], c, r, reach[(c, r)]))
+    # GreenStars and GoldStars run straight on while the way ahead is open: on a row or column
+    # that is open all the way round they would circle for ever.
+    if any(ch in 'kKmM' for row in rows for ch in row):
+        loops = ['row %d' % r for r in range(h) if '#' not in rows[r]]
+        loops += ['column %d' % c for c in range(w) if all(rows[r][c] != '#' for r in range(h))]
+        if loops:
+            problems.append('straight runners could circle on %s' % ', '.join(loops))
     stats = {'open': len(open_cells), 'longest': longest, 'star': star,
              'walls': w * h - len(open_cells)}
     return problems, stats

@@ -218,6 +218,27 @@ TEST_P(LevelTable, MonstersStartWhereTheirRulesShow) {
   }
 }
 
+TEST_P(LevelTable, StraightRunnersMeetAWallOnEveryLine) {
+  // GreenStars and GoldStars keep straight on while the way ahead is open, so on a row or a
+  // column without a wall they would circle round the map for ever.
+  bool runners = false;
+  for (const auto& [letter, count] : GetParam().monsters) {
+    runners = runners || std::tolower(static_cast<unsigned char>(letter)) == 'k' ||
+              std::tolower(static_cast<unsigned char>(letter)) == 'm';
+  }
+  if (!runners) return;
+  for (int row = 0; row < grid_height; ++row) {
+    bool wall = false;
+    for (int col = 0; col < grid_width; ++col) wall = wall || !open(col, row);
+    EXPECT_TRUE(wall) << "row " << row;
+  }
+  for (int col = 0; col < grid_width; ++col) {
+    bool wall = false;
+    for (int row = 0; row < grid_height; ++row) wall = wall || !open(col, row);
+    EXPECT_TRUE(wall) << "column " << col;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(AllLevels, LevelTable, ::testing::ValuesIn(level_rows),
                          [](const ::testing::TestParamInfo<LevelRow>& info) {
                            return "Level" + std::to_string(info.param.index);

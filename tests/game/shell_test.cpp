@@ -202,7 +202,7 @@ TEST_F(VideoTest, FailedModeSwitchEndsTheProgramWithStatusOne) {
         round_trip(key_press(SDLK_RETURN, KMOD_LALT));
         std::fprintf(stderr, "went on drawing\n");
       },
-      ::testing::ExitedWithCode(1), "^Error setting video mode: [^\n]+\n$");
+      ::testing::ExitedWithCode(1), "Error setting video mode: [^\n]+\n$");
 }
 
 class StartupTest : public ::testing::Test {

@@ -21,6 +21,8 @@ done
 cd "$work"
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
+# Standard error without the log lines' colour sequences.
+plain_errors() { sed 's/\x1b\[[0-9;]*m//g' err.txt; }
 
 # A missing sound.
 mv data/vexo/sounds/crystal.wav crystal.wav.away
@@ -28,13 +30,16 @@ status=0
 "$VEXO" 2>err.txt || status=$?
 [ "$status" -eq 1 ] || fail "missing sound: status $status, expected 1"
 expected="Error loading sound 'crystal.wav': Couldn't open data/vexo/sounds/crystal.wav"
-grep -qxF "$expected" err.txt || { cat err.txt >&2; fail "missing sound: no line '$expected'"; }
-[ "$(grep -c '^Error' err.txt)" -eq 1 ] || { cat err.txt >&2; fail "more than one error line"; }
+plain_errors | grep -qxF "$expected" || { cat err.txt >&2; fail "missing sound: no line '$expected'"; }
+[ "$(plain_errors | grep -c '^Error')" -eq 1 ] || { cat err.txt >&2; fail "more than one error line"; }
+# The only log line, written before the game's entry, comes first.
+plain_errors | head -1 | grep -q 'nfo\] Initializing static strings\.\.\.$' ||
+  { cat err.txt >&2; fail "the first line is not the string pool's log line"; }
 mv crystal.wav.away data/vexo/sounds/crystal.wav
 
 # Everything there: it runs until asked to quit.
 status=0
 timeout --preserve-status -s TERM 3 "$VEXO" 2>err.txt || status=$?
 [ "$status" -eq 0 ] || { cat err.txt >&2; fail "normal run: status $status, expected 0"; }
-! grep -q '^Error' err.txt || { cat err.txt >&2; fail "normal run printed an error"; }
+! plain_errors | grep -q '^Error' || { cat err.txt >&2; fail "normal run printed an error"; }
 echo "ok"

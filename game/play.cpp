@@ -66,6 +66,13 @@ int next_level(int level) {
   return level + 1;
 }
 
+bool advance_game() {
+  if (is_level_cleared()) finish_level();
+  // A level cleared in the tick that ended the life still counts: the new level's spawn has
+  // replaced the dying player.
+  return !is_game_over() || finish_life();
+}
+
 bool claim_due_tick(uint32_t now, int pass) {
   if (!(now > tick_clock + tick_ms)) return false;
   tick_clock += tick_ms;
@@ -85,8 +92,7 @@ void play_game(int start) {
     draw_frame();
     for (int pass = 1; claim_due_tick(SDL_GetTicks(), pass); ++pass) {
       world_tick();
-      if (is_level_cleared()) finish_level();
-      if (is_game_over() && !finish_life()) {
+      if (!advance_game()) {
         enter_high_score();
         return;
       }

@@ -16,6 +16,10 @@ void play_game(int start);
 int first_level(int start);
 // The level index that follows a cleared one: 0 -> 2, 1 -> 0, n -> n + 1, and 49 -> 0.
 int next_level(int level);
+// Moves the game on after a world tick: to the next level when the level is cleared (through
+// its screens), or to a new life when the life has ended. False when the last life is lost and
+// the game is over; the high-score entry is then the caller's.
+bool advance_game();
 // One pass of a frame's tick loop at the platform time now. Advances `tick_clock` when a tick
 // is due and returns whether the world should tick in this pass; the sixth due tick of a frame
 // only moves the clock on, so a slow machine loses time rather than falling behind for good.

@@ -47,20 +47,34 @@ TEST_P(FindPathLevel, AgreesWithWaveSweepOnEveryPairOfCells) {
 INSTANTIATE_TEST_SUITE_P(BuiltInLevels, FindPathLevel, ::testing::Range(0, level_count));
 
 // The all-starts form of the reference is the one-start sweep run for every start at once;
-// check that on a level with walls, wrap-around corridors and monster boxes.
-TEST(WaveSweepReference, AllStartsFormMatchesOneStartSweep) {
-  current_level = 1;
+// check that on a spread of pairs of a small and a large level with walls, wrap-around
+// corridors and monster boxes.
+struct sample_case {
+  int level;
+  int target_stride;
+  int start_stride;
+};
+
+class WaveSweepReference : public ::testing::TestWithParam<sample_case> {};
+
+TEST_P(WaveSweepReference, AllStartsFormMatchesOneStartSweep) {
+  const sample_case& c = GetParam();
+  current_level = c.level;
   build_level_grid();
-  for (int target = 0; target < grid_width * grid_height; target += 7) {
+  ASSERT_GT(grid_width, 0);
+  for (int target = 0; target < grid_width * grid_height; target += c.target_stride) {
     const int tx = target % grid_width;
     const int ty = target / grid_width;
     const std::vector<int> all = wave_sweep_all_starts(tx, ty);
-    for (int start = 0; start < grid_width * grid_height; start += 5) {
+    for (int start = 0; start < grid_width * grid_height; start += c.start_stride) {
       ASSERT_EQ(all[start], wave_sweep_path(start % grid_width, start / grid_width, tx, ty))
           << "start " << start << " target " << target;
     }
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Levels, WaveSweepReference,
+                         ::testing::Values(sample_case{1, 7, 5}, sample_case{33, 13, 11}));
 
 struct path_case {
   const char* name;

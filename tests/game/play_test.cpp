@@ -163,5 +163,72 @@ TEST_F(PlayGame, EscapeAndYesEndTheGameAsADeathOnTheFirstLevelPlayed) {
   }
 }
 
+TEST_F(PlayGame, TheSixthLifeLostEndsTheGameAndEveryLossCountsAsADeath) {
+  current_level = 7;
+  build_level_grid();
+  spawn_level();
+  lives = 5;
+  clear_cell(player_start_x(7) + 1, player_start_y(7));
+  const int dots = count_dots();
+  const int32_t deaths = level_stats[7].deaths;
+  for (int loss = 1; loss <= 6; ++loss) {
+    game_flags.running = false;
+    const bool going = advance_game();
+    EXPECT_EQ(going, loss < 6) << loss;
+    EXPECT_EQ(level_stats[7].deaths, deaths + loss);
+    EXPECT_TRUE(lost_life);
+    if (going) {
+      EXPECT_EQ(lives, 5 - loss);
+      EXPECT_TRUE(game_flags.running);  // a fresh spawn
+      EXPECT_TRUE(game_flags.paused);
+    }
+  }
+  EXPECT_EQ(lives, 0);
+  EXPECT_EQ(current_level, 7);
+  EXPECT_EQ(count_dots(), dots);  // the grid carried over every new life
+}
+
+TEST_F(PlayGame, ClearingTheLastLevelCongratulatesAndGoesOnWithIndexZero) {
+  current_level = 49;
+  build_level_grid();
+  spawn_level();
+  for (int slot = 1; slot < object_slot_count; ++slot) object_table[slot].reset();
+  ASSERT_TRUE(is_level_cleared());
+  lost_life = true;
+  score = 0;
+  const int dots = count_dots();
+  const int32_t completions = level_stats[49].completions;
+  const int32_t highest = highest_level_reached;
+  // One key for the level-complete box, one for the congratulations.
+  push_key(SDLK_SPACE);
+  push_key(SDLK_SPACE);
+  EXPECT_TRUE(advance_game());
+  EXPECT_EQ(SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT), 0);
+  EXPECT_EQ(current_level, 0);
+  EXPECT_EQ(level_stats[49].completions, completions + 1);
+  EXPECT_EQ(highest_level_reached, highest);  // index 0 is never above what was reached
+  EXPECT_EQ(score, 50 + 2 * dots);            // the bonus: no "no lives lost" part
+  EXPECT_FALSE(lost_life);
+  EXPECT_EQ(grid_width, level_width(0));
+  EXPECT_EQ(count_dots(), 124);  // level 0 freshly built
+}
+
+TEST_F(PlayGame, ClearingALevelRaisesTheHighestLevelReached) {
+  current_level = 1;
+  build_level_grid();
+  spawn_level();
+  for (int slot = 1; slot < object_slot_count; ++slot) object_table[slot].reset();
+  highest_level_reached = 0;
+  push_key(SDLK_SPACE);
+  EXPECT_TRUE(advance_game());
+  EXPECT_EQ(current_level, 0);
+  EXPECT_EQ(highest_level_reached, 0);
+  for (int slot = 1; slot < object_slot_count; ++slot) object_table[slot].reset();
+  push_key(SDLK_SPACE);
+  EXPECT_TRUE(advance_game());
+  EXPECT_EQ(current_level, 2);
+  EXPECT_EQ(highest_level_reached, 2);
+}
+
 }  // namespace
 }  // namespace tolvane::vexo

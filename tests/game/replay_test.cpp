@@ -232,10 +232,10 @@ class Replay : public ::testing::TestWithParam<replay_case> {
   fs::path dir_;
 };
 
-// Moves the game on after a tick as the play loop does, without its screens: the next level
+// Moves the game on after a tick as advance_game does, without its screens: the next level
 // after a clear, a new life after a loss. Returns false when the game is over. In a replay the
 // spawns read their values from the demo, so the recording covers the whole game.
-bool advance_game() {
+bool move_on_without_screens() {
   if (is_level_cleared()) {
     current_level = next_level(current_level);
     build_level_grid();
@@ -273,7 +273,7 @@ TEST_P(Replay, RecordedGameReplaysTickByTick) {
     kills += monsters_before - capture().monsters;
     levels_cleared += is_level_cleared();
     lives_lost += is_game_over();
-    going = advance_game();
+    going = move_on_without_screens();
     played.push_back(capture());
   }
   stop_demo_recording();
@@ -292,7 +292,7 @@ TEST_P(Replay, RecordedGameReplaysTickByTick) {
   for (size_t tick = 1; tick < played.size(); ++tick) {
     ASSERT_TRUE(is_playing_demo()) << "demo ran out at tick " << tick;
     world_tick();
-    const bool still_going = advance_game();
+    const bool still_going = move_on_without_screens();
     ASSERT_TRUE(capture() == played[tick]) << "tick " << tick << " of " << played.size() - 1;
     ASSERT_EQ(still_going, tick + 1 < played.size() || going);
   }

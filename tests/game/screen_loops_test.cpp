@@ -43,7 +43,7 @@ SDL_Event joystick_release() {
 class ScreenLoops : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER), 0) << SDL_GetError();
     ASSERT_FALSE(set_video_mode(false)) << SDL_GetError();
     testing::load_solid_sprites();
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
@@ -112,6 +112,37 @@ TEST_F(ScreenLoops, HelpEndsOnlyOnEscape) {
   push({joystick_release(), key(SDLK_RETURN), key(SDLK_DOWN), key(SDLK_ESCAPE), key(SDLK_m)});
   show_help();
   EXPECT_EQ(next_key(), SDLK_m);
+}
+
+// Pushes an Escape press from the timer thread, once the loop has drawn a few frames.
+Uint32 push_escape(Uint32, void*) {
+  SDL_Event e = key(SDLK_ESCAPE);
+  SDL_PushEvent(&e);
+  return 0;
+}
+
+TEST_F(ScreenLoops, HelpPagesShowTheirTextsAndPictures) {
+  using testing::glyph_colour;
+  using testing::sprite_colour;
+  const auto at = [](int x, int y) { return testing::rgb_at(back_buffer(), x, y); };
+
+  push({key(SDLK_ESCAPE)});
+  show_help();  // one frame of page 1
+  EXPECT_EQ(at(16 + 8, 16 + 8), glyph_colour('V'));
+  EXPECT_EQ(at(20, 180), sprite_colour(71));  // the player's overlay over its figure
+  EXPECT_EQ(at(20, 240), sprite_colour(sprite_dot));
+  EXPECT_EQ(at(16, 320), sprite_colour(7));  // the triangle's overlay, left of its marker
+  EXPECT_EQ(at(17, 320), sprite_colour(sprite_triangle_marker));
+  EXPECT_EQ(at(16 + 6 * 16 + 8, 456), glyph_colour('d'));  // "Press down ..."
+
+  push({key(SDLK_DOWN)});
+  const SDL_TimerID timer = SDL_AddTimer(100, push_escape, nullptr);
+  show_help();
+  SDL_RemoveTimer(timer);
+  EXPECT_EQ(at(20, 20), sprite_colour(sprite_power_star));
+  EXPECT_EQ(at(16 + 3 * 16 + 8, 16 + 8), glyph_colour('T'));  // "   This is a power star."
+  EXPECT_EQ(at(16 + 6 * 16 + 8, 456), glyph_colour('u'));     // "Press up ..."
+  EXPECT_EQ(at(20, 240), 0u);
 }
 
 TEST(HelpPages, KeysTurnPagesWithinTheTwo) {

@@ -5,8 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "game/canvas.hpp"
 #include "game/config.hpp"
 #include "game/menus.hpp"
+#include "tests/game/solid_sprites.hpp"
 
 namespace tolvane::vexo {
 namespace {
@@ -81,6 +83,26 @@ TEST(TextMenu, SetItemRecomputesWidth) {
   menu.set_item(0, "Go");
   EXPECT_STREQ(menu.items[0], "Go");
   EXPECT_EQ(menu.width, 4u);
+}
+
+TEST(TextMenu, DrawsCentredWithTheCursorOnTheSelectedItem) {
+  testing::load_solid_sprites();
+  const surface_ptr screen = testing::make_screen();
+  SDL_FillRect(screen.get(), nullptr, 0);
+  text_menu menu = main_items();
+  menu.selected = 1;
+  canvas c(screen.get());
+  menu.draw(c);
+  const auto at = [&](int x, int y) { return testing::rgb_at(screen.get(), x, y); };
+  // Width 9 and three items: the box sits at (240, 216) with room for the cursor.
+  EXPECT_EQ(at(236, 216), testing::sprite_colour(sprite_box_edge_vertical));
+  EXPECT_EQ(at(240 + 160, 216), testing::sprite_colour(sprite_box_edge_vertical));
+  EXPECT_EQ(at(240, 216), testing::sprite_colour(sprite_box_fill));  // no cursor on item 0
+  EXPECT_EQ(at(240, 232), testing::sprite_colour(sprite_menu_cursor));
+  EXPECT_EQ(at(256, 216), testing::glyph_colour('P'));
+  EXPECT_EQ(at(256, 232), testing::glyph_colour('H'));
+  EXPECT_EQ(at(256, 248), testing::glyph_colour('Q'));
+  for (auto& s : sprites) s.reset();
 }
 
 class StartSectionMenu : public ::testing::Test {

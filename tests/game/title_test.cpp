@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "game/canvas.hpp"
+#include "tests/game/solid_sprites.hpp"
+
 namespace tolvane::vexo {
 namespace {
 
@@ -84,6 +87,50 @@ TEST(LetterBanner, NeverHoldsMoreThanThirtyTwoEntries) {
   letter_banner b;
   for (int i = 0; i < 40; ++i) b.add_gap(1);
   EXPECT_EQ(b.count, 32);
+}
+
+class LetterBannerLayout : public ::testing::Test {
+ protected:
+  void SetUp() override { testing::load_solid_sprites(); }
+  void TearDown() override {
+    for (auto& s : sprites) s.reset();
+  }
+};
+
+TEST_F(LetterBannerLayout, CentresTheRowAndStartsEachLetterHigher) {
+  // The test sprites: letter n is 40 + n - 108 pixels wide and 60 high.
+  letter_banner b;
+  b.clear();
+  b.add_letter(108, 0);
+  b.add_letter(113, 22);
+  b.add_gap(16);
+  b.add_letter(109, 21);
+  EXPECT_EQ(b.width[0], 41);
+  EXPECT_EQ(b.width[1], 46);
+  b.layout();
+  const int total = 41 + 46 + 16 + 42;
+  EXPECT_EQ(b.x0, (640 - total) / 2);
+  EXPECT_EQ(b.floor, 480 - (60 + 22));
+  EXPECT_EQ(b.y[0], -60);
+  EXPECT_EQ(b.y[1], -61);
+  EXPECT_EQ(b.y[3], -63);  // the gap counts in the staircase
+  EXPECT_EQ(b.velocity[3], 0);
+  EXPECT_FALSE(b.landed[3]);
+
+  // Letters are drawn at y / 2 + dy, each after the advance of everything before it.
+  const surface_ptr screen = testing::make_screen();
+  SDL_FillRect(screen.get(), nullptr, 0);
+  b.y[0] = 100;
+  b.y[1] = 101;
+  b.y[3] = 40;
+  canvas c(screen.get());
+  b.draw(c);
+  EXPECT_EQ(testing::rgb_at(screen.get(), b.x0, 50), testing::sprite_colour(108));
+  EXPECT_EQ(testing::rgb_at(screen.get(), b.x0 + 41, 50 + 22), testing::sprite_colour(113));
+  EXPECT_EQ(testing::rgb_at(screen.get(), b.x0 + 41, 50 + 21), 0u);
+  EXPECT_EQ(testing::rgb_at(screen.get(), b.x0 + 41 + 46 + 16, 20 + 21),
+            testing::sprite_colour(109));
+  EXPECT_EQ(testing::rgb_at(screen.get(), b.x0 + 41 + 46 + 15, 20 + 21), 0u);
 }
 
 }  // namespace

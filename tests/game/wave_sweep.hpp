@@ -48,7 +48,7 @@ inline int neighbour_holding(const std::vector<uint8_t>& scratch, int cx, int cy
 
 }  // namespace wave_detail
 
-// The sweep for one start and one target, exactly as the game first described it.
+// The sweep for one start and one target, in its plain form.
 inline int wave_sweep_path(int sx, int sy, int tx, int ty) {
   wave_detail::wrap(sx, sy);
   wave_detail::wrap(tx, ty);

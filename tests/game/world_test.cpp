@@ -18,6 +18,8 @@
 #include "game/levels.hpp"
 #include "game/monsters.hpp"
 #include "game/player.hpp"
+#include "game/shell.hpp"
+#include "tests/game/sprite_probe.hpp"
 #include "tests/game/world_fixture.hpp"
 
 namespace tolvane::vexo {
@@ -235,6 +237,43 @@ TEST_F(RecordingTest, SpawnRecordsCreationValuesInRowMajorOrderThenTheStar) {
   EXPECT_FALSE(get_cell(star_col, star_row) & cell_wall);
 }
 
+// A life whose star search finds no cell records the "no star" cell, so that its replay reads
+// the same values and places no star either.
+TEST_F(RecordingTest, SpawnWithoutRoomForTheStarRecordsNoStarAndReplaysWithoutOne) {
+  std::vector<std::string> walls(16, std::string(16, '#'));
+  walls[8][0] = ' ';
+  install_grid(walls);
+  ASSERT_TRUE(start_demo_recording(0, 0));
+  place_player(0, 8);
+  spawn_power_star();
+  stop_demo_recording();
+  EXPECT_EQ(recorded(), (std::vector<uint8_t>{0, 0, 0, 0, demo_no_star, demo_no_star}));
+
+  // Level 0's spawn: four random walkers' headings, then the star's cell.
+  const std::filesystem::path demo_dir = home_ / "data" / "vexo";
+  std::filesystem::create_directories(demo_dir);
+  {
+    std::ofstream out(demo_dir / "demo0", std::ios::binary);
+    const char bytes[] = {0, 0, 0, 0, 1, 2, 3, 0, char(demo_no_star), char(demo_no_star), 0};
+    out.write(bytes, sizeof bytes);
+  }
+  const std::filesystem::path back = std::filesystem::current_path();
+  std::filesystem::current_path(home_);
+  const bool started = start_demo_playback(0);
+  std::filesystem::current_path(back);
+  ASSERT_TRUE(started);
+  int monsters = 0;
+  for (const auto& slot : object_table) {
+    EXPECT_EQ(dynamic_cast<const BonusStar*>(slot.get()), nullptr);
+    monsters += dynamic_cast<const Monster*>(slot.get()) != nullptr;
+  }
+  EXPECT_EQ(monsters, 4);
+  EXPECT_EQ(object_table[1]->dir, 1);
+  EXPECT_EQ(object_table[4]->dir, 0);
+  EXPECT_TRUE(is_playing_demo());
+  stop_demo_playback();
+}
+
 TEST_F(WorldTest, StarLandsAtLeastThreeCellsLeftOfAndAboveThePlayer) {
   for (int level : {0, 1, 5, 20, 33, 44, 49}) {
     current_level = level;
@@ -335,6 +374,55 @@ TEST_F(WorldEvents, OtherKeyReleasesDoNotPause) {
   push(SDL_KEYUP, SDLK_q);
   world_tick();
   EXPECT_FALSE(game_flags.paused);
+  EXPECT_EQ(tick_counter, 1);
+}
+
+// The end-game question and the help screen open from inside the tick; they need a window.
+class WorldDialogs : public WorldEvents {
+ protected:
+  void SetUp() override {
+    WorldEvents::SetUp();
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    ASSERT_FALSE(set_video_mode(false)) << SDL_GetError();
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    lives = 3;
+  }
+  void TearDown() override {
+    close_video();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    WorldEvents::TearDown();
+  }
+  test_support::SpriteProbe sprites_;
+};
+
+TEST_F(WorldDialogs, EscapeAnsweredYesEndsTheGame) {
+  game_flags.paused = true;
+  push(SDL_KEYDOWN, SDLK_ESCAPE);
+  push(SDL_KEYDOWN, SDLK_y);
+  world_tick();
+  EXPECT_EQ(lives, 0);
+  EXPECT_TRUE(is_game_over());
+  // The key that unpaused also ran the tick on.
+  EXPECT_EQ(tick_counter, 1);
+}
+
+TEST_F(WorldDialogs, EscapeAnsweredOtherwiseGoesOn) {
+  push(SDL_KEYDOWN, SDLK_ESCAPE);
+  push(SDL_KEYDOWN, SDLK_UP);
+  world_tick();
+  EXPECT_EQ(lives, 3);
+  EXPECT_FALSE(is_game_over());
+  EXPECT_EQ(tick_counter, 1);
+}
+
+TEST_F(WorldDialogs, F1ShowsHelpUntilEscapeAndTheTickGoesOn) {
+  push(SDL_KEYDOWN, SDLK_F1);
+  push(SDL_KEYDOWN, SDLK_DOWN);
+  push(SDL_KEYDOWN, SDLK_ESCAPE);
+  world_tick();
+  EXPECT_EQ(SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT), 0);
+  EXPECT_EQ(lives, 3);
+  EXPECT_FALSE(is_game_over());
   EXPECT_EQ(tick_counter, 1);
 }
 

@@ -80,6 +80,7 @@ TEST_F(WorldTest, AddObjectFillsTheFirstEmptySlot) {
   EXPECT_NE(object_table[0], nullptr);
   EXPECT_NE(object_table[1], nullptr);
   EXPECT_EQ(object_table[2], nullptr);
+  clear_objects();  // the markers point at this test's locals
 }
 
 TEST_F(WorldTest, AddObjectOnAFullTableDestroysTheNewObject) {
@@ -93,6 +94,7 @@ TEST_F(WorldTest, AddObjectOnAFullTableDestroysTheNewObject) {
   add_object(new Marker(&destroyed));
   EXPECT_TRUE(destroyed);
   for (int i = 0; i < object_slot_count; ++i) EXPECT_EQ(object_table[i].get(), before[i]);
+  clear_objects();  // the markers point at this test's locals
 }
 
 struct star_order_case {

@@ -134,8 +134,10 @@ TEST(CommandLine, QueriesWithoutStoredArgumentsAreEmpty) {
 
 // Run in a fresh process, since the record is built once per process by the first query.
 TEST(CommandLineDeathTest, FirstQueryParsesAndTheRecordStays) {
+  const std::string old_style = GTEST_FLAG_GET(death_test_style);
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(check_record_is_built_once(), testing::ExitedWithCode(0), "");
+  GTEST_FLAG_SET(death_test_style, old_style);
 }
 
 }  // namespace

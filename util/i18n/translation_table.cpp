@@ -1,9 +1,8 @@
 #include "util/i18n/translation_table.hpp"
 
-#include <utility>
-#include <vector>
+#include <boost/exception/get_error_info.hpp>
 
-#include "util/bin_istream.hpp"
+#include "util/exception.hpp"
 #include "util/log.hpp"
 
 namespace tolvane {
@@ -12,106 +11,126 @@ namespace {
 
 constexpr std::uint32_t mo_magic = 0x950412de;
 constexpr std::uint32_t mo_magic_swapped = 0xde120495;
+// The input is taken in steps of this many bytes, so a damaged offset or length can make the
+// reader hold no more than the input has plus one step.
+constexpr std::uint64_t read_step = 64 * 1024;
 
 std::uint32_t byte_swap(std::uint32_t value) {
   return (value >> 24) | ((value >> 8) & 0xff00) | ((value << 8) & 0xff0000) | (value << 24);
 }
 
-struct string_descriptor {
-  std::uint32_t length;
-  std::uint32_t offset;
+// bin_istream has no state query of its own; its fail() reports the read position, which is
+// -1 once a read has run past the end of the input.
+bool input_ran_out(const bin_istream& in) {
+  try {
+    in.fail(std::string());
+  } catch (const parse_error& e) {
+    const int* position = boost::get_error_info<stream_pos>(e);
+    return position == nullptr || *position < 0;
+  }
+  return true;
+}
+
+// The catalogue's bytes from its start, read forward as far as the entries need them.
+class catalogue_bytes {
+ public:
+  explicit catalogue_bytes(bin_istream& in) : in_(in) {}
+
+  // Whether the input holds at least extent bytes. The catalogue is a table of offsets, so
+  // no entry is followed before this has said that its bytes are there.
+  bool has(std::uint64_t extent) {
+    if (ran_out_) return extent <= bytes_.size();
+    while (bytes_.size() < extent) {
+      const auto step = static_cast<std::size_t>(std::min(extent - bytes_.size(), read_step));
+      const std::size_t old_size = bytes_.size();
+      bytes_.resize(old_size + step);
+      for (std::size_t i = 0; i < step; ++i) in_.read_u8(bytes_[old_size + i]);
+      if (input_ran_out(in_)) {
+        // Where in the step the input ended is unknown; none of the step counts.
+        bytes_.resize(old_size);
+        ran_out_ = true;
+        return false;
+      }
+    }
+    return true;
+  }
+
+  // Only for bytes that has() confirmed.
+  std::uint32_t number(std::uint64_t offset, bool swapped) const {
+    std::uint32_t value = 0;
+    for (int i = 3; i >= 0; --i)
+      value = (value << 8) | static_cast<unsigned char>(bytes_[offset + i]);
+    return swapped ? byte_swap(value) : value;
+  }
+  std::string text(std::uint64_t offset, std::uint32_t length) const {
+    return bytes_.substr(offset, length);
+  }
+
+ private:
+  bin_istream& in_;
+  std::string bytes_;
+  bool ran_out_ = false;
 };
 
 }  // namespace
 
 string_table::string_table() : translations(16) { translations.max_load_factor(1.0f); }
 
-string_table::string_table(const qstring& language, std::istream& stream)
+string_table::string_table(const qstring& language, bin_istream& stream)
     : translations(16), language(language) {
   translations.max_load_factor(1.0f);
   read_catalogue(stream);
 }
 
-void string_table::read_catalogue(std::istream& stream) {
-  // Every offset is checked against the size of the data before it is followed, so a damaged
-  // catalogue can neither send the reader past the end nor make it allocate for data that is
-  // not there.
-  const std::streampos start = stream.tellg();
-  stream.seekg(0, std::ios::end);
-  const std::streamoff size = stream.tellg();
-  stream.seekg(start);
-  if (start < 0 || size < 0 || !stream) {
-    log_error("String table stream cannot seek.");
+void string_table::read_catalogue(bin_istream& stream) {
+  catalogue_bytes bytes(stream);
+  if (!bytes.has(4)) {
+    log_error("String table missing magic number.");
     return;
   }
-
-  bin_istream in(stream);
-  std::uint32_t magic = 0;
-  in.read_u32(magic);
+  const std::uint32_t magic = bytes.number(0, false);
   if (magic != mo_magic && magic != mo_magic_swapped) {
     log_error("String table missing magic number.");
     return;
   }
   const bool swapped = magic == mo_magic_swapped;
-  const auto read_number = [&]() {
-    std::uint32_t value = 0;
-    in.read_u32(value);
-    return swapped ? byte_swap(value) : value;
-  };
-
-  const std::uint32_t revision = read_number();
+  if (!bytes.has(8)) {
+    log_error("String table truncated.");
+    return;
+  }
+  const std::uint32_t revision = bytes.number(4, swapped);
   if (revision != 0) {
     log_error("Unsupported string table version number: %s", revision);
     return;
   }
-  const std::uint32_t count = read_number();
-  const std::uint32_t sources_offset = read_number();
-  const std::uint32_t targets_offset = read_number();
-  if (!stream) {
+  if (!bytes.has(20)) {
     log_error("String table truncated.");
     return;
   }
-
-  const auto fits = [size](std::uint64_t offset, std::uint64_t length) {
-    return offset <= static_cast<std::uint64_t>(size) &&
-           length <= static_cast<std::uint64_t>(size) - offset;
-  };
+  const std::uint32_t count = bytes.number(8, swapped);
+  const std::uint64_t sources = bytes.number(12, swapped);
+  const std::uint64_t targets = bytes.number(16, swapped);
+  if (count == 0) return;
   const std::uint64_t table_bytes = 8 * static_cast<std::uint64_t>(count);
-  if (!fits(sources_offset, table_bytes) || !fits(targets_offset, table_bytes)) {
+  if (!bytes.has(std::max(sources, targets) + table_bytes)) {
     log_error("String table truncated.");
     return;
   }
 
-  const auto read_descriptors = [&](std::uint32_t offset) {
-    std::vector<string_descriptor> descriptors(count);
-    stream.seekg(offset);
-    for (string_descriptor& d : descriptors) {
-      d.length = read_number();
-      d.offset = read_number();
-    }
-    return descriptors;
-  };
-  const std::vector<string_descriptor> sources = read_descriptors(sources_offset);
-  const std::vector<string_descriptor> targets = read_descriptors(targets_offset);
-
-  const auto read_text = [&](const string_descriptor& d, std::string& text) {
-    if (!fits(d.offset, d.length)) return false;
-    text.assign(d.length, '\0');
-    stream.seekg(d.offset);
-    stream.read(&text[0], static_cast<std::streamsize>(d.length));
-    return static_cast<bool>(stream);
-  };
-  std::string source;
-  std::string target;
   for (std::uint32_t i = 0; i < count; ++i) {
-    if (!read_text(sources[i], source) || !read_text(targets[i], target)) {
+    const std::uint64_t source_length = bytes.number(sources + 8 * i, swapped);
+    const std::uint64_t source_offset = bytes.number(sources + 8 * i + 4, swapped);
+    const std::uint64_t target_length = bytes.number(targets + 8 * i, swapped);
+    const std::uint64_t target_offset = bytes.number(targets + 8 * i + 4, swapped);
+    if (!bytes.has(source_offset + source_length) || !bytes.has(target_offset + target_length)) {
       // A table with some entries missing would mix languages on screen, so a damaged
       // catalogue gives no translations at all.
       translations.clear();
       log_error("String table entry %s lies outside the data.", i);
       return;
     }
-    translations[qstring(source)] = qstring(target);
+    translations[qstring(bytes.text(source_offset, static_cast<std::uint32_t>(source_length)))] =
+        qstring(bytes.text(target_offset, static_cast<std::uint32_t>(target_length)));
   }
 }
 

@@ -14,9 +14,9 @@
 
 #include <boost/unordered_map.hpp>
 #include <cstdint>
-#include <istream>
 #include <string>
 
+#include "util/bin_istream.hpp"
 #include "util/qstring.hpp"
 
 namespace tolvane {
@@ -25,9 +25,10 @@ class string_table {
  public:
   // No translations, the empty language (plural form 0, ordinal suffix ".").
   string_table();
-  // Reads the catalogue from the stream, whose positions count from the catalogue's start;
-  // the stream must be able to seek, since the catalogue is a table of offsets.
-  string_table(const qstring& language, std::istream& stream);
+  // Reads the catalogue from the stream, which stands at the catalogue's first byte. Only the
+  // bytes up to the last string the catalogue refers to are read, in one forward pass, so
+  // the stream need not seek.
+  string_table(const qstring& language, bin_istream& stream);
 
   // The translation of key, or key itself (the caller's own handle) when key is empty or
   // has no translation.
@@ -40,7 +41,7 @@ class string_table {
   qstring language;
 
  private:
-  void read_catalogue(std::istream& stream);
+  void read_catalogue(bin_istream& stream);
 };
 
 }  // namespace tolvane

@@ -41,8 +41,9 @@ struct loaded {
 loaded load(const std::string& bytes, const char* language = "de") {
   capture_sink sink;
   std::istringstream in(bytes);
+  tolvane::bin_istream stream(in);
   testing::internal::CaptureStderr();
-  string_table table(qstring(language), in);
+  string_table table(qstring(language), stream);
   testing::internal::GetCapturedStderr();
   return {std::move(table), sink.lines, sink.texts()};
 }
@@ -136,6 +137,21 @@ TEST(StringTable, DefaultTableTranslatesNothing) {
 TEST(StringTable, LaterDuplicateReplacesEarlier) {
   const loaded result = load(build_mo({{"Hello", "Hallo"}, {"Hello", "Servus"}}));
   EXPECT_EQ(result.table.translate(qstring("Hello")).str(), "Servus");
+}
+
+// Big enough that the reader takes the input in several steps.
+TEST(StringTable, ReadsLargeCatalogue) {
+  std::vector<mo_entry> entries;
+  for (int i = 0; i < 3000; ++i)
+    entries.push_back({"key " + std::to_string(i), "value " + std::to_string(i)});
+  const std::string long_text(150000, 'x');
+  entries.push_back({"long", long_text});
+  const loaded result = load(build_mo(entries, true));
+  EXPECT_TRUE(result.lines.empty());
+  EXPECT_EQ(result.table.translations.size(), 3001u);
+  EXPECT_EQ(result.table.translate(std::string("key 0")), "value 0");
+  EXPECT_EQ(result.table.translate(std::string("key 2999")), "value 2999");
+  EXPECT_EQ(result.table.translate(std::string("long")), long_text);
 }
 
 TEST(StringTable, EmptyCatalogueGivesEmptyTableWithoutError) {

@@ -129,9 +129,10 @@ image32 read_e5p(std::istream& stream) {
   bin_istream in(stream);
   char magic[3];
   for (char& c : magic) in.read_u8(c);
+  if (std::string(magic, 3) != "e5p") in.fail("Not an e5p image file.");
   std::uint8_t zero = 0;
   in.read_u8(zero);
-  if (std::string(magic, 3) != "e5p" || zero != 0) in.fail("Not an e5p image file.");
+  if (zero != 0) in.fail("Not an e5p image file.");
   std::int32_t reserved[2];
   in.read_i32(reserved[0]);
   in.read_i32(reserved[1]);
@@ -166,11 +167,10 @@ image32 read_bitmap(const std::string& data) {
   bin_istream in(stream);
   char magic[bitmap_magic_size];
   for (char& c : magic) in.read_u8(c);
+  if (std::string(magic, bitmap_magic_size) != bitmap_magic) in.fail("Not a kestrove bitmap.");
   std::uint8_t zero = 0;
   in.read_u8(zero);
-  if (std::string(magic, bitmap_magic_size) != bitmap_magic || zero != 0) {
-    in.fail("Not a kestrove bitmap.");
-  }
+  if (zero != 0) in.fail("Not a kestrove bitmap.");
   std::int32_t version = 0;
   in.read_i32(version);
   if (version != 0) in.fail("Unsupported bitmap version.");

@@ -94,7 +94,7 @@ TEST(ImageFile, E5pErrors) {
   const std::vector<error_case> cases = {
       {e5p_header(0, 0) + "x", "Extra data past end of e5p file.", 16},
       {header + std::string(8, '\0') + "xy", "Extra data past end of e5p file.", 24},
-      {"E5p" + header.substr(3), "Not an e5p image file.", 4},
+      {"E5p" + header.substr(3), "Not an e5p image file.", 3},
       {"e5p\1" + header.substr(4), "Not an e5p image file.", 4},
       {"e5", "Not an e5p image file.", -1},
       {header.substr(0, 4) + le32(1) + header.substr(8), "Invalid e5p header.", 12},
@@ -139,7 +139,7 @@ TEST(ImageFile, BitmapErrors) {
     int position;
   };
   const std::vector<error_case> cases = {
-      {"kestrove bitmap" + good.substr(15), "Not a kestrove bitmap.", 16},
+      {"kestrove bitmap" + good.substr(15), "Not a kestrove bitmap.", 15},
       {std::string("Kestrove bitmapX") + good.substr(16), "Not a kestrove bitmap.", 16},
       {"", "Not a kestrove bitmap.", -1},
       {magic + le32(1) + good.substr(20), "Unsupported bitmap version.", 20},

@@ -6,7 +6,9 @@
 // registry to release their data. Purging neither reorders nor removes entries. One mutex
 // guards the registry; release() runs with it held and must not touch, construct or
 // destroy any cached object. Objects are destroyed through their own type (the destructor
-// is not virtual) and leave the registry then.
+// is not virtual) and leave the registry then; a derived class whose objects die while
+// other threads purge should call touch(false) first in its own destructor, so that no
+// purge reaches a half-destroyed object.
 #pragma once
 
 #include <list>

@@ -1,0 +1,205 @@
+#include "util/collision.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "util/log.hpp"
+
+namespace {
+
+using tolvane::edge;
+using tolvane::point;
+
+class capture_sink : public tolvane::logger {
+ public:
+  void write(int level, const std::string& line) override { lines.emplace_back(level, line); }
+  std::vector<std::pair<int, std::string>> lines;
+};
+
+const edge floor_edge{-10, 15, 20, 15};  // faces moves with a positive y part
+const edge moving_edge{10, 10, 0, 10};   // 5 units above it
+const edge resting_edge{10, 15, 0, 15};  // lying on it
+
+TEST(EdgeFrame, ReducesNormals) {
+  struct frame_case {
+    point m, direction;
+    point edge_normal, move_normal;
+  };
+  const std::vector<frame_case> cases = {
+      {{0, 8}, {-10, 0}, {0, 1}, {-1, 0}},  {{3, 5}, {-10, 0}, {0, 1}, {-5, 3}},
+      {{6, -4}, {4, 6}, {3, -2}, {2, 3}},   {{0, 0}, {0, 0}, {0, 0}, {0, 0}},
+      {{-7, 0}, {0, -3}, {-1, 0}, {0, -1}},
+  };
+  for (const auto& c : cases) {
+    const auto frame = tolvane::edge_frame(c.m, c.direction, point{4, 9});
+    EXPECT_EQ(frame.edge_normal, c.edge_normal) << c.m.x << "," << c.m.y;
+    EXPECT_EQ(frame.move_normal, c.move_normal) << c.m.x << "," << c.m.y;
+    EXPECT_EQ(frame.origin, (point{4, 9}));
+  }
+}
+
+TEST(EdgeContact, ContactsAndCodes) {
+  struct contact_case {
+    const char* name;
+    edge self, world;
+    point m;
+    point allowed;
+    int code;
+  };
+  const std::vector<contact_case> cases = {
+      {"straight down onto a wide edge", moving_edge, floor_edge, {0, 8}, {0, 5}, 0},
+      {"ending exactly on the edge is allowed", moving_edge, floor_edge, {3, 5}, {3, 5}, -1},
+      {"stopping short of it", moving_edge, floor_edge, {0, 4}, {0, 4}, -1},
+      {"slanted move stops by floor division", moving_edge, floor_edge, {3, 7}, {2, 5}, 0},
+      {"no move", moving_edge, floor_edge, {0, 0}, {0, 0}, -1},
+      {"already resting on it", resting_edge, floor_edge, {3, 5}, {0, 0}, 0},
+      {"beside it across the move", edge{40, 10, 30, 10}, floor_edge, {0, 8}, {0, 8}, -1},
+      // A sloped world edge rising to the right: its start C touches first (code 2) ...
+      {"world start inside", edge{10, 10, 0, 10}, edge{2, 14, 8, 20}, {0, 10}, {0, 4}, 2},
+      // ... or the line of the moving edge's end B (code 1) when C lies beyond B.
+      {"on the line of B", edge{10, 10, 0, 10}, edge{-2, 14, 8, 24}, {0, 10}, {0, 6}, 1},
+      // Falling to the right: the end D is inside (code 3) or the line of A is hit (code 0).
+      {"world end inside", edge{10, 10, 0, 10}, edge{2, 20, 8, 14}, {0, 10}, {0, 4}, 3},
+      {"on the line of A", edge{10, 10, 0, 10}, edge{2, 20, 12, 10}, {0, 10}, {0, 2}, 0},
+  };
+  for (const auto& c : cases) {
+    const auto [allowed, code] = tolvane::edge_contact(c.self, c.world, c.m);
+    EXPECT_EQ(allowed, c.allowed) << c.name << ": " << allowed.x << "," << allowed.y;
+    EXPECT_EQ(code, c.code) << c.name;
+  }
+}
+
+TEST(IntersectEdges, ExactDistances) {
+  struct intersect_case {
+    edge self, world;
+    point m;
+    bool hit;
+    int numerator, denominator;
+  };
+  const std::vector<intersect_case> cases = {
+      {moving_edge, floor_edge, {0, 8}, true, 5, 1},
+      // Neither the length of the move nor the sign of the distance is checked.
+      {moving_edge, floor_edge, {0, 1}, true, 5, 1},
+      {edge{10, 20, 0, 20}, floor_edge, {0, 1}, true, -5, 1},
+      {moving_edge, floor_edge, {0, 0}, false, 0, 1},
+      {edge{40, 10, 30, 10}, floor_edge, {0, 8}, false, 0, 1},
+      // (-2, 14)-(9, 20) crosses the line x = 0 at y = 14 + 2 * 6 / 11 (code 1).
+      {edge{10, 10, 0, 10}, edge{-2, 14, 9, 20}, {0, 10}, true, 56, 11},
+      {edge{10, 10, 0, 10}, edge{-2, 14, 9, 21}, {0, 10}, true, 58, 11},
+      // (2, 21)-(14, 10) crosses the line x = 10 at y = 21 - 8 * 11 / 12 (code 0).
+      {edge{10, 10, 0, 10}, edge{2, 21, 14, 10}, {0, 10}, true, 11, 3},
+      // The world start inside the moving edge's width (code 2).
+      {edge{10, 10, 0, 10}, edge{2, 14, 9, 20}, {0, 10}, true, 4, 1},
+  };
+  for (const auto& c : cases) {
+    const auto [hit, distance] = tolvane::intersect_edges(c.self, c.world, c.m);
+    EXPECT_EQ(hit, c.hit);
+    if (!c.hit) continue;
+    EXPECT_EQ(distance.numerator(), c.numerator);
+    EXPECT_EQ(distance.denominator(), c.denominator);
+  }
+  // A distance whose reduced parts do not fit 32 bits.
+  // (6e9 - 1) / 4e9 does not reduce.
+  const edge far_world{-2000000000, 1, 2000000000, 2};
+  EXPECT_THROW(tolvane::intersect_edges(edge{0, 0, -1, 0}, far_world, point{0, 1}),
+               boost::bad_rational);
+}
+
+TEST(FindCollisions, ShortestMoveAndEveryEdgeThatAllowsIt) {
+  // A 10 x 10 square and a world of three floors at different heights.
+  const std::vector<edge> square = {{0, 0, 10, 0}, {10, 0, 10, 10}, {10, 10, 0, 10}, {0, 10, 0, 0}};
+  const std::vector<edge> world = {
+      {-10, 20, 30, 20},  // 10 below the square's bottom
+      {-10, 16, 30, 16},  // 6 below: the nearest
+      {30, 16, -10, 16},  // the same line the other way round: faces away, ignored
+      {5, 16, 30, 16},    // another piece of the nearest line
+  };
+  const auto result =
+      tolvane::find_collisions(square.data(), square.size(), world.data(), world.size(), {0, 9});
+  EXPECT_EQ(result.move, (point{0, 6}));
+  EXPECT_EQ(result.self_mask, 1u << 2);
+  EXPECT_EQ(result.world_mask, (1u << 1) | (1u << 3));
+
+  const auto single = tolvane::find_collisions(&moving_edge, 1, &floor_edge, 1, point{0, 8});
+  EXPECT_EQ(single.move, (point{0, 5}));
+  EXPECT_EQ(single.self_mask, 1u);
+  EXPECT_EQ(single.world_mask, 1u);
+
+  for (const point m : {point{0, 0}, point{3, 5}, point{0, -8}}) {
+    const auto free = tolvane::find_collisions(&moving_edge, 1, &floor_edge, 1, m);
+    EXPECT_EQ(free.move, m);
+    EXPECT_EQ(free.self_mask, 0u);
+    EXPECT_EQ(free.world_mask, 0u);
+  }
+}
+
+TEST(FindCollisions, LargeSetsLogAndStillCollide) {
+  // 70 copies of the floor: only the first 64 can be named in the mask.
+  const std::vector<edge> world(70, floor_edge);
+  const std::vector<edge> self(65, edge{100, 0, 90, 0});
+  std::vector<edge> self_with_contact = self;
+  self_with_contact.push_back(moving_edge);  // index 65
+  capture_sink sink;
+  const auto result = tolvane::find_collisions(self_with_contact.data(), self_with_contact.size(),
+                                               world.data(), world.size(), {0, 8});
+  EXPECT_EQ(result.move, (point{0, 5}));
+  EXPECT_EQ(result.self_mask, 0u);
+  EXPECT_EQ(result.world_mask, ~std::uint64_t{0});
+  ASSERT_EQ(sink.lines.size(), 2u);
+  EXPECT_EQ(sink.lines[0].first, 3);
+  EXPECT_NE(sink.lines[0].second.find("Unable to report all collisions: self bounds > 64"),
+            std::string::npos);
+  EXPECT_NE(sink.lines[1].second.find("Unable to report all collisions: world bounds > 64"),
+            std::string::npos);
+}
+
+TEST(CompareSlideDirections, ComparesCosines) {
+  struct compare_case {
+    point a, b, m;
+    bool b_better;
+  };
+  const std::vector<compare_case> cases = {
+      {{1, 0}, {1, 1}, {0, 1}, true},
+      {{1, 1}, {1, 0}, {0, 1}, false},
+      {{2, 2}, {1, 1}, {0, 1}, false},   // same direction: not strictly better
+      {{-1, 0}, {1, 0}, {0, 1}, false},  // both square to the move
+      {{0, -1}, {1, 0}, {0, 1}, true},   // against the move is worst
+      {{1, 0}, {0, -1}, {0, 1}, false},
+      {{3, 1}, {1, 3}, {1, 1}, false},  // equal angles on either side
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(tolvane::compare_slide_directions(c.a, c.b, c.m), c.b_better)
+        << c.a.x << "," << c.a.y << " vs " << c.b.x << "," << c.b.y;
+  }
+}
+
+TEST(SlideVector, ProjectsOntoTheBlockingEdge) {
+  struct slide_case {
+    const char* name;
+    std::vector<edge> self, world;
+    point m;
+    point expected;
+  };
+  const std::vector<edge> square = {{0, 0, 10, 0}, {10, 0, 10, 10}, {10, 10, 0, 10}, {0, 10, 0, 0}};
+  const std::vector<slide_case> cases = {
+      {"resting on a floor, moving down-right", {resting_edge}, {floor_edge}, {3, 5}, {3, 0}},
+      {"resting on a floor, moving down-left", {resting_edge}, {floor_edge}, {-3, 5}, {-3, 0}},
+      {"straight into the floor", {resting_edge}, {floor_edge}, {0, 5}, {0, 0}},
+      {"nothing blocks", {moving_edge}, {floor_edge}, {3, 5}, {3, 5}},
+      {"no move", {resting_edge}, {floor_edge}, {0, 0}, {0, 0}},
+      {"square on a floor", square, {edge{-50, 10, 50, 10}}, {4, 7}, {4, 0}},
+      // A slope under the square's lower right corner, falling to the left: the square
+      // slides down it, (0, 4) projected onto (-2, 1) and rounded down.
+      {"square on a slope", square, {edge{-50, 40, 50, -10}}, {0, 4}, {-2, 0}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(
+        tolvane::slide_vector(c.self.data(), c.self.size(), c.world.data(), c.world.size(), c.m),
+        c.expected)
+        << c.name;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,237 @@
+#include "util/collision.hpp"
+
+#include <cstdint>
+
+#include "util/log.hpp"
+
+namespace tolvane {
+
+namespace {
+
+// 128-bit arithmetic: differences of 32-bit coordinates, their dot products and the
+// products of two dot products stay exact for every coordinate the callers use.
+using wide_int = __int128;
+
+struct vec {
+  wide_int x;
+  wide_int y;
+};
+
+vec operator-(vec a, vec b) { return {a.x - b.x, a.y - b.y}; }
+bool operator==(vec a, vec b) { return a.x == b.x && a.y == b.y; }
+wide_int dot(vec a, vec b) { return a.x * b.x + a.y * b.y; }
+wide_int cross(vec a, vec b) { return a.x * b.y - a.y * b.x; }
+vec wide(point p) { return {p.x, p.y}; }
+point narrow(vec v) { return {static_cast<std::int32_t>(v.x), static_cast<std::int32_t>(v.y)}; }
+
+wide_int absolute(wide_int v) { return v < 0 ? -v : v; }
+
+wide_int gcd(wide_int a, wide_int b) {
+  while (b != 0) {
+    const wide_int r = a % b;
+    a = b;
+    b = r;
+  }
+  return a;
+}
+
+vec reduced(vec v) {
+  const wide_int divisor = gcd(absolute(v.x), absolute(v.y));
+  if (divisor == 0) return v;
+  return {v.x / divisor, v.y / divisor};
+}
+
+wide_int floor_div(wide_int a, wide_int b) {
+  const wide_int q = a / b;
+  return (a % b != 0 && ((a < 0) != (b < 0))) ? q - 1 : q;
+}
+
+// Where self, moving by m, meets world: the contact distance along self's normal as
+// nC + quotient_numerator / quotient_denominator (the quotient part only for codes 0 and
+// 1), and the normal's dot product with the move.
+struct contact {
+  bool hit = false;
+  std::int32_t code = -1;
+  wide_int base = 0;
+  wide_int numerator = 0;
+  wide_int denominator = 1;
+  wide_int move_along_normal = 0;
+};
+
+contact find_contact(const edge& self, const edge& world, point move) {
+  contact result;
+  const vec m = wide(move);
+  if (m.x == 0 && m.y == 0) return result;
+  const vec a{self.x0, self.y0}, b{self.x1, self.y1};
+  const vec c{world.x0, world.y0}, d{world.x1, world.y1};
+  const vec direction = b - a;
+  const vec normal = reduced({direction.y, -direction.x});
+  const vec across = reduced({-m.y, m.x});
+  const auto s = [&](vec p) { return dot(p - a, across); };
+  const auto n = [&](vec p) { return dot(p - a, normal); };
+  const wide_int sb = s(b), sc = s(c), sd = s(d);
+  const wide_int nc = n(c), nd = n(d);
+  if (!(sc > 0 && sd < sb)) return result;
+  result.hit = true;
+  result.move_along_normal = dot(m, normal);
+  if (nd > nc) {
+    if (sc <= sb) {
+      result.code = 2;
+      result.base = nc;
+    } else {
+      result.code = 1;
+      result.base = nc;
+      result.numerator = (sb - sc) * (nd - nc);
+      result.denominator = sd - sc;
+    }
+  } else if (sd >= 0) {
+    result.code = 3;
+    result.base = nd;
+  } else {
+    result.code = 0;
+    result.base = nc;
+    result.numerator = (0 - sc) * (nd - nc);
+    result.denominator = sd - sc;
+  }
+  return result;
+}
+
+bool faces(const edge& world, vec m) {
+  return dot(m, {wide_int{world.y1} - world.y0, wide_int{world.x0} - world.x1}) < 0;
+}
+
+void warn_if_too_many(std::size_t count, const char* message) {
+  if (count > 64) log_error(message);
+}
+
+}  // namespace
+
+edge_frame_record edge_frame(point m, point direction, point origin) {
+  edge_frame_record frame;
+  frame.edge_normal = narrow(reduced({direction.y, -wide_int{direction.x}}));
+  frame.move_normal = narrow(reduced({-wide_int{m.y}, m.x}));
+  frame.origin = origin;
+  return frame;
+}
+
+std::pair<point, std::int32_t> edge_contact(const edge& self, const edge& world, point m) {
+  const contact c = find_contact(self, world, m);
+  if (!c.hit) return {m, -1};
+  // Truncated toward zero, as the distance is an approximation from the inside.
+  const wide_int distance = c.base + c.numerator / c.denominator;
+  if (distance < 0 || distance >= c.move_along_normal) return {m, -1};
+  const vec allowed{floor_div(m.x * distance, c.move_along_normal),
+                    floor_div(m.y * distance, c.move_along_normal)};
+  return {narrow(allowed), c.code};
+}
+
+std::pair<bool, boost::rational<std::int32_t>> intersect_edges(const edge& self, const edge& world,
+                                                               point m) {
+  const contact c = find_contact(self, world, m);
+  if (!c.hit) return {false, boost::rational<std::int32_t>()};
+  // The quotient's denominator is never 0 (the two ends lie on opposite sides).
+  wide_int numerator = c.base * c.denominator + c.numerator;
+  wide_int denominator = c.denominator;
+  const wide_int divisor = gcd(absolute(numerator), absolute(denominator));
+  numerator /= divisor;
+  denominator /= divisor;
+  if (denominator < 0) {
+    numerator = -numerator;
+    denominator = -denominator;
+  }
+  if (numerator < INT32_MIN || numerator > INT32_MAX || denominator > INT32_MAX) {
+    throw boost::bad_rational("bad rational: contact distance does not fit 32 bits");
+  }
+  return {true, boost::rational<std::int32_t>(static_cast<std::int32_t>(numerator),
+                                              static_cast<std::int32_t>(denominator))};
+}
+
+collision_result find_collisions(const edge* self, std::size_t self_count, const edge* world,
+                                 std::size_t world_count, point m) {
+  warn_if_too_many(self_count, "Unable to report all collisions: self bounds > 64");
+  warn_if_too_many(world_count, "Unable to report all collisions: world bounds > 64");
+  collision_result result;
+  result.move = m;
+  vec best = wide(m);
+  for (std::size_t i = 0; i < world_count; ++i) {
+    if (!faces(world[i], wide(m))) continue;
+    for (std::size_t j = 0; j < self_count; ++j) {
+      const point v = edge_contact(self[j], world[i], m).first;
+      if (v == m) continue;
+      const wide_int length = dot(wide(v), wide(v));
+      const wide_int best_length = dot(best, best);
+      if (length > best_length) continue;
+      if (length < best_length) {
+        best = wide(v);
+        result.move = v;
+        result.self_mask = 0;
+        result.world_mask = 0;
+      }
+      if (j < 64) result.self_mask |= std::uint64_t{1} << j;
+      if (i < 64) result.world_mask |= std::uint64_t{1} << i;
+    }
+  }
+  return result;
+}
+
+bool compare_slide_directions(point a, point b, point m) {
+  const vec ra = reduced(wide(a)), rb = reduced(wide(b)), rm = reduced(wide(m));
+  const wide_int da = dot(rm, ra);
+  const wide_int db = dot(rm, rb);
+  const auto sign = [](wide_int v) { return v < 0 ? -1 : (v > 0 ? 1 : 0); };
+  return sign(da) * da * da * dot(rb, rb) < sign(db) * db * db * dot(ra, ra);
+}
+
+point slide_vector(const edge* self, std::size_t self_count, const edge* world,
+                   std::size_t world_count, point m) {
+  if (m.x == 0 && m.y == 0) return {0, 0};
+  point u_best = m;
+  point w_best = m;
+  const vec wm = wide(m);
+  for (std::size_t i = 0; i < world_count; ++i) {
+    const edge& w = world[i];
+    if (!faces(w, wm)) continue;
+    const vec c{w.x0, w.y0}, d{w.x1, w.y1};
+    for (std::size_t j = 0; j < self_count; ++j) {
+      const edge& s = self[j];
+      const auto [v, code] = edge_contact(s, w, m);
+      if (v != point{0, 0}) continue;
+      const vec a{s.x0, s.y0}, b{s.x1, s.y1};
+      vec u, v_dir;
+      if (cross(d - c, b - a) == 0 || a == d || b == c) {
+        u = d - b;
+        v_dir = c - a;
+      } else {
+        switch (code) {
+          case 0:
+            u = d - a;
+            v_dir = c - a;
+            break;
+          case 1:
+            u = d - b;
+            v_dir = c - b;
+            break;
+          case 2:
+            u = c - b;
+            v_dir = c - a;
+            break;
+          default:
+            u = d - b;
+            v_dir = d - a;
+            break;
+        }
+      }
+      // Each side keeps the least aligned direction seen, the later one winning ties.
+      if (!compare_slide_directions(u_best, narrow(u), m)) u_best = narrow(u);
+      if (!compare_slide_directions(w_best, narrow(v_dir), m)) w_best = narrow(v_dir);
+    }
+  }
+  const vec direction = wide(compare_slide_directions(u_best, w_best, m) ? w_best : u_best);
+  const wide_int p = dot(wm, direction);
+  if (p <= 0) return {0, 0};
+  const wide_int l = dot(direction, direction);
+  if (l == 0) return {0, 0};
+  return narrow({floor_div(direction.x * p, l), floor_div(direction.y * p, l)});
+}
+
+}  // namespace tolvane

@@ -1,0 +1,66 @@
+// Integer edge collision: a shape given by its outline edges moves by a vector through a
+// world of edges. The services find how far it may move before touching, which edges
+// touch, the exact contact distance, and the vector along which a blocked shape slides.
+//
+// Edges are directed; a world edge only blocks moves against its normal (d.y, -d.x), so a
+// world outline wound one way blocks from outside and lets shapes leave from inside. All
+// arithmetic is integer, in 128 bits, and exact while coordinates and moves stay within
+// +-500000; beyond that the results are unspecified. Nothing keeps state and nothing fails,
+// except intersect_edges when its exact distance does not fit 32-bit parts.
+#pragma once
+
+#include <boost/rational.hpp>
+#include <cstddef>
+#include <cstdint>
+#include <utility>
+
+#include "util/image.hpp"
+
+namespace tolvane {
+
+// The directed segment from A = (x0, y0) to B = (x1, y1).
+struct edge {
+  std::int32_t x0 = 0;
+  std::int32_t y0 = 0;
+  std::int32_t x1 = 0;
+  std::int32_t y1 = 0;
+};
+
+struct collision_result {
+  // The longest move along the requested one that touches nothing on the way.
+  point move;
+  // Bit j for each moving edge j (below 64) whose contact limits the move to exactly
+  // move's length; world_mask the same for world edges.
+  std::uint64_t self_mask = 0;
+  std::uint64_t world_mask = 0;
+};
+
+// Directions reduced by the greatest common divisor of their components.
+struct edge_frame_record {
+  point edge_normal;  // (d.y, -d.x) of the edge direction d
+  point move_normal;  // (-m.y, m.x) of the move m
+  point origin;
+};
+
+// Edge sets with more than 64 edges log an error (their later edges set no mask bit) and
+// are otherwise handled in full.
+collision_result find_collisions(const edge* self, std::size_t self_count, const edge* world,
+                                 std::size_t world_count, point m);
+// The move projected onto the best slide direction of the contacts that block it
+// completely; m itself when nothing blocks, (0, 0) when no direction helps.
+point slide_vector(const edge* self, std::size_t self_count, const edge* world,
+                   std::size_t world_count, point m);
+// The allowed move of self against world and the contact code: 0 on the line of self's
+// start, 1 on the line of self's end, 2 at world's start, 3 at world's end; -1 and m
+// itself when the move reaches no contact. Ending exactly on the world edge is allowed.
+std::pair<point, std::int32_t> edge_contact(const edge& self, const edge& world, point m);
+// Whether the edges meet across the move and, if so, the exact distance along self's
+// normal (reduced, positive denominator). Throws boost::bad_rational when it does not fit
+// 32-bit parts.
+std::pair<bool, boost::rational<std::int32_t>> intersect_edges(const edge& self, const edge& world,
+                                                               point m);
+edge_frame_record edge_frame(point m, point direction, point origin);
+// True when b is strictly better aligned with m than a (compares cosines exactly).
+bool compare_slide_directions(point a, point b, point m);
+
+}  // namespace tolvane

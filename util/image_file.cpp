@@ -1,0 +1,316 @@
+#include "util/image_file.hpp"
+
+#include <algorithm>
+#include <sstream>
+
+#include "util/bin_istream.hpp"
+#include "util/bin_ostream.hpp"
+#include "util/log.hpp"
+
+namespace tolvane {
+
+namespace {
+
+const char bitmap_magic[] = "Kestrove bitmap";
+constexpr std::size_t bitmap_magic_size = 15;
+constexpr std::uint32_t bitmap_size_limit = 131071;
+constexpr std::uint64_t bitmap_header_size = 28;
+
+// Reads exhausted the input: report where it ended (a failed stream would report -1).
+[[noreturn]] void fail_truncated(std::istream& stream, const bin_istream& in,
+                                 const std::string& message) {
+  stream.clear();
+  in.fail(message);
+}
+
+// Reads count bytes, growing the buffer only as fast as the input delivers them, so a
+// damaged size cannot make it allocate far more than the input holds.
+bool read_bytes(std::istream& stream, std::uint64_t count, std::string& bytes) {
+  constexpr std::uint64_t chunk_size = 1 << 20;
+  bytes.clear();
+  while (count > 0) {
+    const std::size_t chunk = static_cast<std::size_t>(std::min(count, chunk_size));
+    const std::size_t old_size = bytes.size();
+    bytes.resize(old_size + chunk);
+    stream.read(&bytes[old_size], static_cast<std::streamsize>(chunk));
+    if (static_cast<std::size_t>(stream.gcount()) < chunk) return false;
+    count -= chunk;
+  }
+  return true;
+}
+
+std::uint32_t e5p_pixel(std::uint32_t value) {
+  if (value & 0x8000) return 0xFF000000;
+  const auto scale = [](std::uint32_t c) { return (c & 0x1F) * 255 / 31; };
+  return scale(value >> 10) << 16 | scale(value >> 5) << 8 | scale(value);
+}
+
+// The rest of a whole-file read must be empty; the error names the first extra byte.
+void expect_end(std::istream& stream, const bin_istream& in, const std::string& message) {
+  if (stream.peek() != std::char_traits<char>::eof()) in.fail(message);
+}
+
+// One colour channel of a BMP pixel, described by its mask.
+struct bmp_channel {
+  explicit bmp_channel(std::uint32_t mask_bits)
+      : mask(mask_bits),
+        shift(mask_bits == 0 ? 0 : __builtin_ctz(mask_bits)),
+        maximum(mask_bits >> shift) {}
+
+  // 64-bit products: masks of any width, bit 31 included, scale without overflow.
+  std::uint32_t value(std::uint32_t raw) const {
+    if (mask == 0) return 0;
+    return static_cast<std::uint32_t>(std::uint64_t((raw & mask) >> shift) * 255 / maximum);
+  }
+
+  std::uint32_t mask;
+  int shift;
+  std::uint32_t maximum;
+};
+
+std::uint32_t bmp_bytes_per_pixel(std::uint32_t bits_per_pixel) {
+  switch (bits_per_pixel) {
+    case 8:
+      return 1;
+    case 15:
+    case 16:
+      return 2;
+    case 24:
+      return 3;
+    case 32:
+      return 4;
+    default:
+      return 0;  // unsupported depths read nothing and stay black
+  }
+}
+
+std::uint32_t le_bytes(const std::string& data, std::uint64_t at, std::uint32_t count) {
+  std::uint32_t value = 0;
+  for (std::uint32_t i = count; i > 0; --i) {
+    value = value << 8 | static_cast<unsigned char>(data[static_cast<std::size_t>(at + i - 1)]);
+  }
+  return value;
+}
+
+}  // namespace
+
+const std::unordered_map<std::string, std::pair<image_save_function, image_load_function>>&
+image_format_table() {
+  static const std::unordered_map<std::string, std::pair<image_save_function, image_load_function>>
+      table = {
+          {"bmp", {write_bmp, static_cast<image32 (*)(const std::string&)>(read_bmp)}},
+          {"bitmap", {write_bitmap, read_bitmap}},
+          {"e5p", {nullptr, static_cast<image32 (*)(const std::string&)>(read_e5p)}},
+      };
+  return table;
+}
+
+image32 load_image(const std::string& data, const std::string& extension) {
+  const auto& table = image_format_table();
+  const auto found = table.find(extension);
+  if (found != table.end() && found->second.second) return found->second.second(data);
+  log_format(2, "Unrecognized image file extension: '%s'.", extension);
+  return read_bitmap(data);
+}
+
+std::string save_image(const image32& picture, const std::string& extension) {
+  const auto& table = image_format_table();
+  const auto found = table.find(extension);
+  if (found != table.end() && found->second.first) return found->second.first(picture);
+  log_format(2, "Unrecognized image file extension: '%s'.", extension);
+  return write_bitmap(picture);
+}
+
+bool is_image_extension(const std::string& extension) {
+  return image_format_table().count(extension) != 0;
+}
+
+image32 read_e5p(std::istream& stream) {
+  bin_istream in(stream);
+  char magic[3];
+  for (char& c : magic) in.read_u8(c);
+  if (std::string(magic, 3) != "e5p") in.fail("Not an e5p image file.");
+  std::uint8_t zero = 0;
+  in.read_u8(zero);
+  if (zero != 0) in.fail("Not an e5p image file.");
+  std::int32_t reserved[2];
+  in.read_i32(reserved[0]);
+  in.read_i32(reserved[1]);
+  if (reserved[0] != 0 || reserved[1] != 0) in.fail("Invalid e5p header.");
+  std::uint8_t size[4];
+  for (std::uint8_t& b : size) in.read_u8(b);
+  if (!stream) fail_truncated(stream, in, "Truncated e5p file.");
+  const std::int32_t width = size[0] * 256 + size[1];
+  const std::int32_t height = size[2] * 256 + size[3];
+  const std::int32_t count = image_element_count(width, height);
+
+  std::string bytes;
+  if (!read_bytes(stream, std::uint64_t(count) * 2, bytes)) {
+    fail_truncated(stream, in, "Truncated e5p file.");
+  }
+  image32 picture(point{width, height});
+  for (std::size_t i = 0; i < picture.pixels.size(); ++i) {
+    picture.pixels[i] = e5p_pixel(le_bytes(bytes, i * 2, 2));
+  }
+  return picture;
+}
+
+image32 read_e5p(const std::string& data) {
+  std::istringstream stream(data);
+  image32 picture = read_e5p(stream);
+  expect_end(stream, bin_istream(stream), "Extra data past end of e5p file.");
+  return picture;
+}
+
+image32 read_bitmap(const std::string& data) {
+  std::istringstream stream(data);
+  bin_istream in(stream);
+  char magic[bitmap_magic_size];
+  for (char& c : magic) in.read_u8(c);
+  if (std::string(magic, bitmap_magic_size) != bitmap_magic) in.fail("Not a kestrove bitmap.");
+  std::uint8_t zero = 0;
+  in.read_u8(zero);
+  if (zero != 0) in.fail("Not a kestrove bitmap.");
+  std::int32_t version = 0;
+  in.read_i32(version);
+  if (version != 0) in.fail("Unsupported bitmap version.");
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+  in.read_u32(width);
+  in.read_u32(height);
+  if (!stream) fail_truncated(stream, in, "Truncated bitmap.");
+  if (width > bitmap_size_limit || height > bitmap_size_limit) {
+    in.fail("Unreasonably large bitmap.");
+  }
+  const std::int32_t count = image_element_count(width, height);
+  const std::uint64_t pixel_bytes = std::uint64_t(count) * 4;
+  if (data.size() - bitmap_header_size < pixel_bytes) in.fail("Truncated bitmap.");
+
+  image32 picture(point{std::int32_t(width), std::int32_t(height)});
+  for (std::size_t i = 0; i < picture.pixels.size(); ++i) {
+    picture.pixels[i] = le_bytes(data, bitmap_header_size + i * 4, 4);
+  }
+  stream.seekg(static_cast<std::streamoff>(bitmap_header_size + pixel_bytes));
+  expect_end(stream, in, "Extra data past end of bitmap.");
+  return picture;
+}
+
+std::string write_bitmap(const image32& picture) {
+  std::ostringstream stream;
+  bin_ostream out(stream);
+  stream.write(bitmap_magic, bitmap_magic_size);
+  out.write_u8(std::uint8_t{0});
+  out.write_i32(std::int32_t{0});
+  out.write_i32(static_cast<std::uint32_t>(picture.width()));
+  out.write_i32(static_cast<std::uint32_t>(picture.height()));
+  for (const std::uint32_t pixel : picture.pixels) out.write_i32(pixel);
+  return stream.str();
+}
+
+image32 read_bmp(const std::string& data) {
+  std::istringstream stream(data);
+  bin_istream in(stream);
+  char marker[2];
+  in.read_u8(marker[0]);
+  in.read_u8(marker[1]);
+  if (marker[0] != 'B' || marker[1] != 'M') in.fail("Missing bmp file marker.");
+
+  std::uint32_t file_size = 0;
+  std::uint32_t reserved = 0;
+  std::uint32_t data_offset = 0;
+  std::uint32_t header_size = 0;
+  in.read_u32(file_size);
+  in.read_u32(reserved);
+  in.read_u32(data_offset);
+  in.read_u32(header_size);
+
+  const bool core_header = header_size == 12;
+  std::int64_t width = 0;
+  std::int64_t height = 0;
+  std::uint16_t bits_per_pixel = 0;
+  std::uint32_t compression = 0;
+  std::uint32_t colours_used = 0;
+  if (core_header) {
+    std::uint16_t w = 0;
+    std::uint16_t h = 0;
+    std::uint16_t planes = 0;
+    in.read_u16(w);
+    in.read_u16(h);
+    in.read_u16(planes);
+    in.read_u16(bits_per_pixel);
+    width = w;
+    height = h;
+  } else {
+    std::int32_t w = 0;
+    std::int32_t h = 0;
+    std::uint16_t planes = 0;
+    std::uint32_t ignored = 0;
+    in.read_i32(w);
+    in.read_i32(h);
+    in.read_u16(planes);
+    in.read_u16(bits_per_pixel);
+    in.read_u32(compression);
+    for (int i = 0; i < 3; ++i) in.read_u32(ignored);  // image size, resolutions
+    in.read_u32(colours_used);
+    in.read_u32(ignored);  // important colours
+    width = w;
+    height = h;
+  }
+  if (compression != 0 && compression != 3) in.fail("Compressed BMP files not supported.");
+
+  std::uint32_t masks[3] = {0xFF0000, 0x00FF00, 0x0000FF};
+  const bool packed_data = std::uint64_t(data_offset) == std::uint64_t(header_size) + 14;
+  if (compression == 0 && packed_data) {
+    if (bits_per_pixel == 15 || bits_per_pixel == 16) {
+      masks[0] = 0x7C00;
+      masks[1] = 0x03E0;
+      masks[2] = 0x001F;
+    }
+  } else if (bits_per_pixel == 15 || bits_per_pixel == 16 || bits_per_pixel == 32) {
+    for (std::uint32_t& mask : masks) in.read_u32(mask);
+  }
+  const bmp_channel red(masks[0]), green(masks[1]), blue(masks[2]);
+
+  // An index byte reaches 256 entries at most; entries the file does not have are black.
+  const std::uint64_t entry_count =
+      colours_used != 0 ? colours_used : (bits_per_pixel <= 8 ? 1u << bits_per_pixel : 0u);
+  std::uint32_t palette[256] = {};
+  for (std::uint64_t i = 0; i < std::min<std::uint64_t>(entry_count, 256); ++i) {
+    if (core_header) {
+      std::uint8_t bgr[3];
+      for (std::uint8_t& b : bgr) in.read_u8(b);
+      palette[i] = bgr[0] + bgr[1] * 256u + bgr[2] * 65536u;
+    } else {
+      std::uint32_t entry = 0;
+      in.read_u32(entry);
+      palette[i] = entry & 0xFFFFFF;
+    }
+  }
+  if (!stream) fail_truncated(stream, in, "Truncated bmp file.");
+
+  const std::int64_t rows = height < 0 ? -height : height;
+  image_element_count(width, rows);
+  const std::uint64_t pixel_size = bmp_bytes_per_pixel(bits_per_pixel);
+  const std::uint64_t row_bytes = (std::uint64_t(width) * pixel_size + 3) / 4 * 4;
+  // The last row's padding may be missing; its pixels may not.
+  const std::uint64_t needed =
+      rows == 0 ? 0 : row_bytes * std::uint64_t(rows - 1) + std::uint64_t(width) * pixel_size;
+  if (std::uint64_t(data_offset) + needed > data.size()) in.fail("Truncated bmp file.");
+
+  image32 picture(point{std::int32_t(width), std::int32_t(rows)});
+  if (pixel_size == 0) return picture;
+  for (std::int64_t i = 0; i < rows; ++i) {
+    const std::int32_t y = std::int32_t(height > 0 ? rows - 1 - i : i);
+    std::uint64_t at = data_offset + std::uint64_t(i) * row_bytes;
+    for (std::int32_t x = 0; x < width; ++x, at += pixel_size) {
+      std::uint32_t raw = le_bytes(data, at, std::uint32_t(pixel_size));
+      if (pixel_size == 1) raw = palette[raw];
+      picture.at(x, y) = red.value(raw) << 16 | green.value(raw) << 8 | blue.value(raw);
+    }
+  }
+  return picture;
+}
+
+std::string write_bmp(const image32&) { return std::string(); }
+
+}  // namespace tolvane

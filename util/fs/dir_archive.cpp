@@ -40,6 +40,12 @@ std::streampos sdl_rw_device::seek(boost::iostreams::stream_offset offset,
   return boost::iostreams::offset_to_position(SDL_RWseek(handle.get(), offset, whence));
 }
 
+bool sdl_rw_device::flush() {
+  // The platform layer has no flush of its own; a seek to the current position makes its
+  // buffered file write out what it holds.
+  return SDL_RWseek(handle.get(), 0, RW_SEEK_CUR) >= 0;
+}
+
 namespace {
 
 // Flushes the finished temporary file to the storage device, so that renaming it into place

@@ -32,11 +32,12 @@ namespace tolvane::fs {
 void close_rwops(SDL_RWops* handle);
 
 // A seekable stream device over a platform file handle; copies share the handle, and the file
-// is closed with the last copy.
+// is closed with the last copy. Flushing a stream over it pushes the bytes past the handle's own
+// buffer into the file, so a flushed line is in the file even if the program dies next.
 class sdl_rw_device {
  public:
   using char_type = char;
-  using category = boost::iostreams::seekable_device_tag;
+  struct category : boost::iostreams::seekable_device_tag, boost::iostreams::flushable_tag {};
 
   explicit sdl_rw_device(boost::shared_ptr<SDL_RWops> handle) : handle(std::move(handle)) {}
 
@@ -44,6 +45,7 @@ class sdl_rw_device {
   std::streamsize read(char* s, std::streamsize n);
   std::streamsize write(const char* s, std::streamsize n);
   std::streampos seek(boost::iostreams::stream_offset offset, std::ios_base::seekdir way);
+  bool flush();
 
  private:
   boost::shared_ptr<SDL_RWops> handle;

@@ -79,9 +79,7 @@ TEST_F(LogFile, NativeNamesOpenTheSameFile) {
   using make = std::unique_ptr<tolvane::log_file> (*)(const std::string&);
   const std::vector<std::pair<const char*, make>> forms = {
       {"boost path",
-       [](const std::string& n) {
-         return std::make_unique<tolvane::log_file>(bfs::path(n), 0);
-       }},
+       [](const std::string& n) { return std::make_unique<tolvane::log_file>(bfs::path(n), 0); }},
       {"string", [](const std::string& n) { return std::make_unique<tolvane::log_file>(n, 0); }},
       {"characters",
        [](const std::string& n) { return std::make_unique<tolvane::log_file>(n.c_str(), 0); }},

@@ -1,7 +1,7 @@
 #include "util/fs/cache.hpp"
 
-#include <SDL_filesystem.h>
 #include <SDL_error.h>
+#include <SDL_filesystem.h>
 #include <SDL_stdinc.h>
 
 #include <boost/format.hpp>

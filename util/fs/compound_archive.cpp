@@ -53,8 +53,9 @@ void compound_archive::write(const std::string& name, const std::string& data) {
 }
 
 bool compound_archive::exists(const std::string& name) {
-  return std::any_of(members.begin(), members.end(),
-                     [&](const boost::shared_ptr<archive>& member) { return member->exists(name); });
+  return std::any_of(members.begin(), members.end(), [&](const boost::shared_ptr<archive>& member) {
+    return member->exists(name);
+  });
 }
 
 name_list compound_archive::list(const std::string& prefix) {

@@ -28,8 +28,7 @@ std::streamsize sdl_rw_device::read(char* s, std::streamsize n) {
 }
 
 std::streamsize sdl_rw_device::write(const char* s, std::streamsize n) {
-  return static_cast<std::streamsize>(
-      SDL_RWwrite(handle.get(), s, 1, static_cast<std::size_t>(n)));
+  return static_cast<std::streamsize>(SDL_RWwrite(handle.get(), s, 1, static_cast<std::size_t>(n)));
 }
 
 std::streampos sdl_rw_device::seek(boost::iostreams::stream_offset offset,
@@ -167,8 +166,7 @@ void dir_archive::write_file(const std::string& name, const std::string& data) {
   out.close();
   written = written && !out.fail() && sync_file(temporary);
   if (!written) {
-    log_error("Failed to write %s bytes to '%s'.", std::to_string(data.size()),
-              temporary.string());
+    log_error("Failed to write %s bytes to '%s'.", std::to_string(data.size()), temporary.string());
     bfs::remove(temporary);
     return;
   }
@@ -216,7 +214,8 @@ bool dir_archive::exists(const std::string& name) {
 name_list dir_archive::list(const std::string& prefix) {
   stop_worker_thread();
   const std::size_t slash = prefix.rfind('/');
-  const std::string dir_part = slash == std::string::npos ? std::string() : prefix.substr(0, slash + 1);
+  const std::string dir_part =
+      slash == std::string::npos ? std::string() : prefix.substr(0, slash + 1);
   const std::string name_prefix = prefix.substr(dir_part.size());
   const bfs::path directory = listing_path(dir_part);
   if (!bfs::is_directory(bfs::status(directory))) return name_list();

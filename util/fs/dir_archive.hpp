@@ -5,9 +5,10 @@
 // file to NAME.bak and renaming NAME.new into place. Until its save is finished a queued file
 // is answered from memory, so a caller always reads its own latest write. A failed save is
 // logged at the error level on the writer thread and dropped; the caller of write() never
-// hears of it. flush(), remove(), rename(), list(), list_directory() and the destructor first
-// let the writer save everything queued and join it; they must not overlap one another or
-// write() on the same archive. read(), exists() and open_streambuf() may run on any thread.
+// hears of it. flush(), remove(), rename(), list(), list_directory(), the destructor and the
+// opening for writing of a name whose save is still queued first let the writer save
+// everything queued and join it; they must not overlap one another or write() on the same
+// archive. read(), exists() and open_streambuf() for reading may run on any thread.
 // Files are streamed through the platform layer's file handles (SDL_RWops).
 #pragma once
 

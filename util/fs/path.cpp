@@ -60,8 +60,9 @@ path path::parent() const {
 }
 
 bool path::exists() const {
-  return std::any_of(alternatives.begin(), alternatives.end(),
-                     [](const boost::shared_ptr<node>& alternative) { return alternative->exists(); });
+  return std::any_of(
+      alternatives.begin(), alternatives.end(),
+      [](const boost::shared_ptr<node>& alternative) { return alternative->exists(); });
 }
 
 std::string path::read() const {
@@ -130,7 +131,8 @@ void path::rename_each(Rename rename) {
 }
 
 path& path::operator+=(const std::string& suffix) {
-  rename_each([&](const std::string& name) { return (boost::format("%s%s") % name % suffix).str(); });
+  rename_each(
+      [&](const std::string& name) { return (boost::format("%s%s") % name % suffix).str(); });
   return *this;
 }
 

@@ -142,8 +142,7 @@ bool res_archive::read_index(std::int32_t version) {
 
 void res_archive::open(const std::string& file_name) {
   auto buffer = std::make_unique<boost::filesystem::basic_filebuf<char>>();
-  if (buffer->open(boost::filesystem::path(file_name),
-                   std::ios_base::in | std::ios_base::binary)) {
+  if (buffer->open(boost::filesystem::path(file_name), std::ios_base::in | std::ios_base::binary)) {
     load(buffer.release());
     return;
   }

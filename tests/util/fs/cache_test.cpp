@@ -83,9 +83,9 @@ TEST_F(NodeCache, NamesResolveToTheirArchive) {
 
 TEST_F(NodeCache, NamesReachIntoResourceFiles) {
   const std::string inner = build_res({{"deep.txt", "deep"}}).bytes;
-  write_file(dir / "res/pack.kestrove",
-             build_res({{"img/a.png", "png bytes"}, {"img/b.png", "b"}, {"inner.kestrove", inner}})
-                 .bytes);
+  write_file(
+      dir / "res/pack.kestrove",
+      build_res({{"img/a.png", "png bytes"}, {"img/b.png", "b"}, {"inner.kestrove", inner}}).bytes);
   const node_ptr image = get_node(root + "/res/pack.kestrove/img/a.png");
   EXPECT_EQ(image->read(), "png bytes");
   EXPECT_TRUE(image->exists());

@@ -44,7 +44,8 @@ TEST_F(CompoundArchive, WithoutMembersHoldsNothingAndTakesNoWrites) {
 }
 
 TEST_F(CompoundArchive, ReadsTheFirstMemberAndWritesTheFirstDirectory) {
-  write_file(dir / "pack.kestrove", build_res({{"both.txt", "packed"}, {"c", "1"}, {"a", "1"}}).bytes);
+  write_file(dir / "pack.kestrove",
+             build_res({{"both.txt", "packed"}, {"c", "1"}, {"a", "1"}}).bytes);
   write_file(dir / "one/both.txt", "on disk");
   write_file(dir / "one/b", "1");
   write_file(dir / "one/c", "1");

@@ -79,7 +79,8 @@ TEST_F(DirArchive, SaveCreatesMissingFoldersAndKeepsBinaryBytes) {
 }
 
 TEST_F(DirArchive, DestructionSavesEverythingQueued) {
-  for (int i = 0; i < 40; ++i) archive->write("f" + std::to_string(i), std::string(i * 100, 'a' + i % 26));
+  for (int i = 0; i < 40; ++i)
+    archive->write("f" + std::to_string(i), std::string(i * 100, 'a' + i % 26));
   archive.reset();
   for (int i = 0; i < 40; ++i) {
     EXPECT_EQ(read_file(dir / ("f" + std::to_string(i))), std::string(i * 100, 'a' + i % 26)) << i;
@@ -228,8 +229,8 @@ TEST(DirArchivePaths, RootsMapNames) {
     std::string expected;
   };
   const std::vector<root_case> cases = {
-      {"/", "etc/x", "/etc/x"},   {"", "etc/x", "etc/x"},        {"base/", "etc/x", "base/etc/x"},
-      {"base", "etc/x", "base/etc/x"}, {"base", "", "base"},     {"/", "", "/"},
+      {"/", "etc/x", "/etc/x"},        {"", "etc/x", "etc/x"}, {"base/", "etc/x", "base/etc/x"},
+      {"base", "etc/x", "base/etc/x"}, {"base", "", "base"},   {"/", "", "/"},
   };
   for (const root_case& c : cases) {
     EXPECT_EQ(dir_archive(c.root).full_path(c.name).string(), c.expected) << c.root;

@@ -154,7 +154,7 @@ inline res_layout build_res(const std::vector<res_file>& files, std::int32_t ver
     put_u32(out, layout.data_positions[i] - base);
     put_u32(out, static_cast<std::uint32_t>(layout.stored[i].size()));
     put_u32(out, static_cast<std::uint32_t>(file.size_field >= 0 ? file.size_field
-                                                                  : file.content.size()));
+                                                                 : file.content.size()));
     if (effective >= 0) put_u32(out, file.compress ? 1 : 0);
     if (effective > 0) {
       const tolvane::sha512_digest digest = tolvane::sha512(layout.stored[i]);

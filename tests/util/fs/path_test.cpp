@@ -61,8 +61,12 @@ TEST_F(Path, ExtensionComesFromTheFirstAlternativesOwnName) {
     std::string expected;
   };
   const std::vector<extension_case> cases = {
-      {"P/data.d/readme", ""}, {"P/x.tar.gz|P/y.txt", "gz"}, {"P/.profile", ""},
-      {"P/a.", ""},            {"", ""},                     {"P/x.kestrove", "kestrove"},
+      {"P/data.d/readme", ""},
+      {"P/x.tar.gz|P/y.txt", "gz"},
+      {"P/.profile", ""},
+      {"P/a.", ""},
+      {"", ""},
+      {"P/x.kestrove", "kestrove"},
   };
   for (const extension_case& c : cases) EXPECT_EQ(path(c.text).extension(), c.expected) << c.text;
 }
@@ -188,8 +192,8 @@ TEST_F(Path, ProjectPathWithoutDependencies) {
   write_file(dir / "intermediate/data/lone/other.txt", "x");
   EXPECT_EQ(tolvane::fs::project_path("lone").str(),
             "BASE/data/lone|BASE/intermediate/data/lone|BASE/res/lone.kestrove");
-  EXPECT_EQ(log.texts(1), std::vector<std::string>(
-                              {"Initializing project path: lone", "No dependencies.txt."}));
+  EXPECT_EQ(log.texts(1),
+            std::vector<std::string>({"Initializing project path: lone", "No dependencies.txt."}));
 
   write_file(dir / "intermediate/data/lone/dependencies.txt", "core");
   EXPECT_EQ(tolvane::fs::project_path("lone").str(),

@@ -39,15 +39,13 @@ TEST(ResArchive, ReadsEveryVersion) {
     std::int32_t version;
     bool legacy;
   };
-  const std::vector<version_case> cases = {{-1, true}, {-5, false}, {0, false}, {1, false},
-                                           {7, false}};
+  const std::vector<version_case> cases = {
+      {-1, true}, {-5, false}, {0, false}, {1, false}, {7, false}};
   for (const version_case& c : cases) {
     // The legacy layout and negative versions have no compression flag.
     const bool can_compress = c.version >= 0;
-    const res_layout layout = build_res({{"a/b", "plain"},
-                                         {"a/c", long_text, can_compress},
-                                         {"ab", ""}},
-                                        c.version, c.legacy);
+    const res_layout layout = build_res(
+        {{"a/b", "plain"}, {"a/c", long_text, can_compress}, {"ab", ""}}, c.version, c.legacy);
     fs_test::log_capture log;
     res_archive archive(buffer_of(layout.bytes));
     ASSERT_TRUE(archive.is_open()) << c.version;
@@ -144,14 +142,15 @@ TEST(ResArchive, IndexQuirks) {
   EXPECT_TRUE(empty.list("").empty());
 
   // The later of two entries of one name wins.
-  res_archive twice(buffer_of(build_res({{"same", "first"}, {"other", "o"}, {"same", "second"}}).bytes));
+  res_archive twice(
+      buffer_of(build_res({{"same", "first"}, {"other", "o"}, {"same", "second"}}).bytes));
   EXPECT_EQ(twice.read("same"), "second");
   EXPECT_EQ(twice.list(""), name_list({"other", "same"}));
 
   // Size 0 reads as empty whatever was stored, digest unchecked; a wrong unpacked size of a
   // compressed file is not believed.
-  res_layout sizes = build_res({{"empty", "stored but empty", false, 0},
-                                {"packed", long_text, true, 5}});
+  res_layout sizes =
+      build_res({{"empty", "stored but empty", false, 0}, {"packed", long_text, true, 5}});
   sizes.bytes[sizes.data_positions[0]] ^= 1;
   res_archive odd(buffer_of(sizes.bytes));
   EXPECT_EQ(odd.read("empty"), "");
@@ -165,8 +164,8 @@ TEST(ResArchive, PositionsAreRelativeToTheBase) {
   };
   // The last case wraps around 2^32 when offsets are added to the base.
   for (const base_case& c : std::vector<base_case>{{100, 100}, {0xFFFFFFF0u, 40}}) {
-    const res_layout layout = build_res({{"twenty", std::string(20, 't')}}, 1, false, c.base,
-                                        c.data_start);
+    const res_layout layout =
+        build_res({{"twenty", std::string(20, 't')}}, 1, false, c.base, c.data_start);
     res_archive archive(buffer_of(layout.bytes));
     ASSERT_TRUE(archive.is_open()) << c.base;
     EXPECT_EQ(archive.read("twenty"), std::string(20, 't'));

@@ -42,9 +42,11 @@ res_archive::~res_archive() {
 }
 
 void res_archive::load(std::streambuf* buffer) {
+  // Owned from the start, so a failure to lock below does not leak it.
+  std::unique_ptr<std::streambuf> owned(buffer);
   if (is_open()) close();
-  if (!buffer) return;
-  stream.attach(buffer);
+  if (!owned) return;
+  stream.attach(owned.release());
 
   char magic[16];
   stream.read(magic, sizeof magic);

@@ -206,6 +206,22 @@ TEST(ResArchive, OpensHostFilesByName) {
                                                    (dir / "missing.kestrove") + "'"}));
 }
 
+TEST(ResArchive, FileCutShortAfterLoadingFailsTheRead) {
+  fs_test::temp_dir dir;
+  const fs_test::res_layout layout = build_res({{"early", "e"}, {"late", long_text}});
+  fs_test::write_file(dir / "pack.kestrove", layout.bytes);
+  res_archive archive(dir / "pack.kestrove");
+  ASSERT_TRUE(archive.is_open());
+  boost::filesystem::resize_file(dir / "pack.kestrove", layout.data_positions[1] + 10);
+  try {
+    archive.read("late");
+    ADD_FAILURE() << "no exception";
+  } catch (const tolvane::data_error& e) {
+    EXPECT_EQ(description_of(e), "Truncated data of file late");
+  }
+  EXPECT_EQ(archive.read("early"), "e");
+}
+
 TEST(ResArchive, TakesNoWrites) {
   res_archive archive(buffer_of(build_res({{"a", "content"}}).bytes));
   fs_test::log_capture log;

@@ -1,0 +1,43 @@
+#include "util/fs/file_stream.hpp"
+
+#include <gtest/gtest.h>
+
+#include <boost/make_shared.hpp>
+
+#include "tests/util/fs/fs_fixture.hpp"
+#include "util/fs/dir_archive.hpp"
+
+namespace {
+
+using output_file = tolvane::fs::file_stream<tolvane::fs::generic_stream<std::ostream>, 2>;
+namespace bfs = boost::filesystem;
+
+TEST(FileStream, OpensItsFileForWritingThroughThePath) {
+  fs_test::temp_dir dir;
+  tolvane::fs::mount("F", boost::make_shared<tolvane::fs::dir_archive>(dir.str()));
+  {
+    output_file out(tolvane::fs::path("F/sub/out.txt|F/other.txt"), 0);
+    ASSERT_TRUE(out.good());
+    out << "streamed";
+  }
+  EXPECT_EQ(fs_test::read_file(dir / "sub/out.txt"), "streamed");
+  EXPECT_FALSE(bfs::exists(dir / "other.txt"));
+
+  // Read and write together is refused by a directory: a warning, no buffer, no exception.
+  fs_test::log_capture log;
+  output_file both(tolvane::fs::path("F/both.txt"), 1);
+  EXPECT_TRUE(both.bad());
+  both << "dropped";
+  EXPECT_EQ(log.texts(2).size(), 1u);
+}
+
+TEST(FileStream, MakeParentDirectories) {
+  fs_test::temp_dir dir;
+  EXPECT_EQ(tolvane::fs::make_parent_directories(dir / "a/b/c.txt").string(), dir / "a/b/c.txt");
+  EXPECT_TRUE(bfs::is_directory(dir / "a/b"));
+  EXPECT_FALSE(bfs::exists(dir / "a/b/c.txt"));
+  EXPECT_EQ(tolvane::fs::make_parent_directories("c.txt").string(), "c.txt");
+  EXPECT_FALSE(bfs::exists("c.txt"));
+}
+
+}  // namespace

@@ -1,0 +1,286 @@
+#include "util/fs/dir_archive.hpp"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <boost/filesystem/fstream.hpp>
+#include <boost/filesystem/operations.hpp>
+#include <boost/iostreams/stream_buffer.hpp>
+#include <memory>
+#include <sstream>
+
+#include "util/exception.hpp"
+#include "util/fs/generic_stream.hpp"
+#include "util/log.hpp"
+
+namespace tolvane::fs {
+
+namespace bfs = boost::filesystem;
+
+void close_rwops(SDL_RWops* handle) {
+  if (handle) SDL_RWclose(handle);
+}
+
+std::streamsize sdl_rw_device::read(char* s, std::streamsize n) {
+  const std::size_t got = SDL_RWread(handle.get(), s, 1, static_cast<std::size_t>(n));
+  return got == 0 ? -1 : static_cast<std::streamsize>(got);
+}
+
+std::streamsize sdl_rw_device::write(const char* s, std::streamsize n) {
+  return static_cast<std::streamsize>(SDL_RWwrite(handle.get(), s, 1, static_cast<std::size_t>(n)));
+}
+
+std::streampos sdl_rw_device::seek(boost::iostreams::stream_offset offset,
+                                   std::ios_base::seekdir way) {
+  int whence = RW_SEEK_SET;
+  if (way == std::ios_base::cur) whence = RW_SEEK_CUR;
+  if (way == std::ios_base::end) whence = RW_SEEK_END;
+  return boost::iostreams::offset_to_position(SDL_RWseek(handle.get(), offset, whence));
+}
+
+bool sdl_rw_device::flush() {
+  // The platform layer has no flush of its own; a seek to the current position makes its
+  // buffered file write out what it holds.
+  return SDL_RWseek(handle.get(), 0, RW_SEEK_CUR) >= 0;
+}
+
+namespace {
+
+// Flushes the finished temporary file to the storage device, so that renaming it into place
+// can never leave an empty or partial file behind after a crash.
+bool sync_file(const bfs::path& file) {
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool synced = ::fsync(fd) == 0;
+  return ::close(fd) == 0 && synced;
+}
+
+std::string filesystem_error_text(const bfs::path& from, const bfs::path& to,
+                                  const boost::system::error_code& code) {
+  return bfs::filesystem_error("boost::filesystem::rename", from, to, code).what();
+}
+
+}  // namespace
+
+dir_archive::dir_archive(const std::string& root_text) {
+  if (root_text == "/") {
+    root_is_slash = true;
+  } else {
+    root = root_text;
+  }
+}
+
+dir_archive::~dir_archive() { stop_worker_thread(); }
+
+bfs::path dir_archive::full_path(const std::string& name) const {
+  if (root_is_slash) return bfs::path("/" + name);
+  if (root.empty()) return bfs::path(name);
+  if (name.empty()) return root;
+  return root / name;
+}
+
+bfs::path dir_archive::listing_path(const std::string& dir) const {
+  bfs::path directory = full_path(dir);
+  if (directory.empty()) directory = ".";
+  return directory;
+}
+
+void dir_archive::read(const std::string& name, std::string& out) {
+  generic_stream<std::istream> stream(open_streambuf(name, mode_read));
+  if (!stream.rdbuf()) BOOST_THROW_EXCEPTION(file_not_found(name));
+  out.clear();
+  char chunk[4096];
+  while (stream) {
+    stream.read(chunk, sizeof chunk);
+    out.append(chunk, static_cast<std::size_t>(stream.gcount()));
+  }
+}
+
+void dir_archive::write(const std::string& name, const std::string& data) {
+  {
+    std::lock_guard<std::mutex> lock(queue_mutex);
+    pending_writes.emplace_back(name, data);
+  }
+  queue_changed.notify_one();
+  start_worker_thread();
+}
+
+void dir_archive::start_worker_thread() {
+  std::lock_guard<std::mutex> lock(queue_mutex);
+  if (worker.joinable()) return;
+  stopping = false;
+  worker = std::thread([this] { run_worker_thread(); });
+}
+
+void dir_archive::stop_worker_thread() {
+  {
+    std::lock_guard<std::mutex> lock(queue_mutex);
+    if (!worker.joinable()) return;
+    stopping = true;
+  }
+  queue_changed.notify_one();
+  worker.join();
+}
+
+void dir_archive::run_worker_thread() {
+  std::unique_lock<std::mutex> lock(queue_mutex);
+  for (;;) {
+    queue_changed.wait(lock, [this] { return stopping || !pending_writes.empty(); });
+    if (pending_writes.empty()) return;
+    // The entry stays queued while it is saved, so readers keep seeing it until the file is
+    // complete on disk. Only the writer removes entries, so the reference stays valid.
+    const std::pair<std::string, std::string>& entry = pending_writes.front();
+    lock.unlock();
+    try {
+      log_debug("Writing file (asynchronously): '%s'", entry.first);
+      write_file(entry.first, entry.second);
+    } catch (...) {
+      try {
+        log_error("Exception occurred while writing to file '%s'", entry.first);
+      } catch (...) {
+      }
+      report_current_exception();
+    }
+    lock.lock();
+    pending_writes.pop_front();
+  }
+}
+
+void dir_archive::write_file(const std::string& name, const std::string& data) {
+  const bfs::path target = full_path(name);
+  const bfs::path backup = full_path(name + ".bak");
+  const bfs::path temporary = full_path(name + ".new");
+
+  if (target.has_parent_path()) bfs::create_directories(target.parent_path());
+
+  bfs::ofstream out(temporary, std::ios_base::out | std::ios_base::binary);
+  if (!out.is_open()) {
+    log_error("Failed to open file '%s' for writing.", temporary.string());
+    return;
+  }
+  out.write(data.data(), static_cast<std::streamsize>(data.size()));
+  // The tail of the data reaches the disk only when the file is closed, so a failed close or
+  // sync (a full disk) is a failed write too: the old file must not be replaced by a torn one.
+  bool written = !out.fail();
+  out.close();
+  written = written && !out.fail() && sync_file(temporary);
+  if (!written) {
+    log_error("Failed to write %s bytes to '%s'.", std::to_string(data.size()), temporary.string());
+    bfs::remove(temporary);
+    return;
+  }
+
+  boost::system::error_code code;
+  bfs::rename(target, backup, code);
+  if (code && bfs::exists(bfs::symlink_status(target))) {
+    log_error("Error backing up '%s': %s", target.string(),
+              filesystem_error_text(target, backup, code));
+  }
+  bfs::rename(temporary, target, code);
+  // Logged whether or not the old file was still there: either way the new content did not
+  // reach its name and stays only in the .new file.
+  if (code) {
+    log_error("Error renaming '%s': %s", temporary.string(),
+              filesystem_error_text(temporary, target, code));
+  }
+}
+
+bool dir_archive::is_queued(const std::string& name) {
+  std::lock_guard<std::mutex> lock(queue_mutex);
+  return std::any_of(pending_writes.rbegin(), pending_writes.rend(),
+                     [&](const auto& entry) { return entry.first == name; });
+}
+
+void dir_archive::flush() { stop_worker_thread(); }
+
+void dir_archive::remove(const std::string& name) {
+  stop_worker_thread();
+  bfs::remove(full_path(name));
+}
+
+void dir_archive::rename(const std::string& from, const std::string& to) {
+  // A queued save of either name must land before the files move, or it would recreate the
+  // old name or overwrite the renamed file afterwards.
+  stop_worker_thread();
+  bfs::rename(full_path(from), full_path(to));
+}
+
+bool dir_archive::exists(const std::string& name) {
+  if (is_queued(name)) return true;
+  return bfs::is_regular_file(bfs::status(full_path(name)));
+}
+
+name_list dir_archive::list(const std::string& prefix) {
+  stop_worker_thread();
+  const std::size_t slash = prefix.rfind('/');
+  const std::string dir_part =
+      slash == std::string::npos ? std::string() : prefix.substr(0, slash + 1);
+  const std::string name_prefix = prefix.substr(dir_part.size());
+  const bfs::path directory = listing_path(dir_part);
+  if (!bfs::is_directory(bfs::status(directory))) return name_list();
+  return list_files_recursive(directory, dir_part, name_prefix);
+}
+
+name_list dir_archive::list_directory(const std::string& dir) {
+  stop_worker_thread();
+  const bfs::path directory = listing_path(dir);
+  if (!bfs::is_directory(bfs::status(directory))) return name_list();
+  return list_files_recursive(directory, std::string(), std::string());
+}
+
+name_list dir_archive::list_files_recursive(const bfs::path& directory,
+                                            const std::string& relative_prefix,
+                                            const std::string& name_prefix) {
+  name_list result;
+  for (bfs::directory_iterator it(directory), end; it != end; ++it) {
+    const std::string file = it->path().filename().string();
+    if (!file.empty() && file[0] == '.') continue;
+    if (file.compare(0, name_prefix.size(), name_prefix) != 0) continue;
+    if (bfs::is_directory(bfs::status(it->path()))) {
+      const name_list below = list_files_recursive(it->path(), relative_prefix + file + "/", "");
+      result.insert(result.end(), below.begin(), below.end());
+    } else {
+      result.push_back(relative_prefix + file);
+    }
+  }
+  std::sort(result.begin(), result.end());
+  return result;
+}
+
+std::streambuf* dir_archive::open_streambuf(const std::string& name, open_mode mode) {
+  {
+    std::unique_lock<std::mutex> lock(queue_mutex);
+    for (auto it = pending_writes.rbegin(); it != pending_writes.rend(); ++it) {
+      if (it->first != name) continue;
+      if (!(mode & mode_write)) {
+        auto buffer = std::make_unique<std::stringbuf>(it->second, std::ios_base::in);
+        return buffer.release();
+      }
+      // Writing a file whose save is still queued: let the queue land first, so the stream
+      // writes the real file and no later save overwrites what it wrote.
+      lock.unlock();
+      stop_worker_thread();
+      break;
+    }
+  }
+
+  const bfs::path file = full_path(name);
+  boost::system::error_code code;
+  const bfs::file_status status = bfs::status(file, code);
+  if (bfs::exists(status) && !bfs::is_regular_file(status)) {
+    BOOST_THROW_EXCEPTION(file_not_found(name));
+  }
+  if ((mode & mode_write) && file.has_parent_path()) bfs::create_directories(file.parent_path());
+
+  const char* mode_text = "";
+  if ((mode & 3) == mode_write) mode_text = "wb";
+  if ((mode & 3) == mode_read) mode_text = "rb";
+  SDL_RWops* const raw = SDL_RWFromFile(file.c_str(), mode_text);
+  if (!raw) BOOST_THROW_EXCEPTION(file_not_found(name));
+
+  boost::shared_ptr<SDL_RWops> handle(raw, close_rwops);
+  return new boost::iostreams::stream_buffer<sdl_rw_device>(sdl_rw_device(handle));
+}
+
+}  // namespace tolvane::fs

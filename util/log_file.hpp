@@ -1,0 +1,40 @@
+// A log sink that writes every line of at least a minimum level to a file.
+//
+// The file is opened for writing through the first alternative of a search path (a host path
+// is taken under ROOT), created or truncated: a log file never appends to an earlier run. Each
+// line is written and flushed before the logging call returns. A file that cannot be opened
+// gives one warning line and a sink that drops every line; nothing is thrown for it. Lines from
+// every thread arrive under the logger's mutex; creating or destroying a log file while other
+// threads log is not safe.
+#pragma once
+
+#include <boost/filesystem/path.hpp>
+#include <cstdint>
+#include <ostream>
+#include <string>
+
+#include "util/fs/file_stream.hpp"
+#include "util/fs/generic_stream.hpp"
+#include "util/fs/path.hpp"
+#include "util/log.hpp"
+
+namespace tolvane {
+
+class log_file : public logger {
+ public:
+  log_file(const fs::path& file, int min_level);
+  log_file(const boost::filesystem::path& native, int min_level);
+  log_file(const std::string& native, int min_level);
+  log_file(const char* native, int min_level);
+
+  void write(int level, const std::string& line) override;
+  // The file is written out and closed before the sink leaves the registry.
+  ~log_file() override = default;
+
+ private:
+  // Set before the file is opened: opening may log a warning that already reaches this sink.
+  std::int32_t min_level;
+  fs::file_stream<fs::generic_stream<std::ostream>, 2> out;
+};
+
+}  // namespace tolvane

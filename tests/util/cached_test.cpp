@@ -15,6 +15,9 @@ std::vector<std::string> release_log;
 class test_cache : public tolvane::cached_base {
  public:
   test_cache(std::string name, bool has_data) : name_(std::move(name)), has_data_(has_data) {}
+  // Leave the registry before this part of the object is gone, so a purge on another thread
+  // never calls release() on a half-destroyed cache.
+  ~test_cache() { touch(false); }
 
  private:
   bool release() override {

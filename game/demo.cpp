@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "game/config.hpp"
 #include "game/level_grid.hpp"
 #include "game/levels.hpp"
 #include "game/world.hpp"
@@ -34,23 +35,6 @@ std::string recording_name(int number) {
 
 std::string shipped_demo_name(int number) { return "data/vexo/demo" + std::to_string(number); }
 
-// The header: the start level as a signed 32-bit little-endian integer.
-void write_start_level(int32_t value, std::FILE* f) {
-  const uint32_t v = static_cast<uint32_t>(value);
-  const unsigned char bytes[4] = {static_cast<unsigned char>(v), static_cast<unsigned char>(v >> 8),
-                                  static_cast<unsigned char>(v >> 16),
-                                  static_cast<unsigned char>(v >> 24)};
-  std::fwrite(bytes, 1, sizeof bytes, f);
-}
-
-bool read_start_level(int32_t& value, std::FILE* f) {
-  unsigned char bytes[4];
-  if (std::fread(bytes, 1, sizeof bytes, f) != sizeof bytes) return false;
-  value = static_cast<int32_t>(uint32_t{bytes[0]} | uint32_t{bytes[1]} << 8 |
-                               uint32_t{bytes[2]} << 16 | uint32_t{bytes[3]} << 24);
-  return true;
-}
-
 }  // namespace
 
 bool start_demo_recording(int number, int start_level) {
@@ -59,7 +43,7 @@ bool start_demo_recording(int number, int start_level) {
   if (name.empty()) return false;
   demo_handle.reset(std::fopen(name.c_str(), "wb"));
   if (!demo_handle) return false;
-  write_start_level(start_level, demo_handle.get());
+  write_le32(start_level, demo_handle.get());
   demo_recording = true;
   return true;
 }
@@ -82,7 +66,7 @@ bool start_demo_playback(int number) {
   // A damaged demo (cut short, or naming no built-in level) is treated like a missing one
   // rather than building a level from a wild index.
   int32_t start_level = 0;
-  if (!read_start_level(start_level, file.get())) return false;
+  if (!read_le32(&start_level, file.get())) return false;
   if (start_level < 0 || start_level >= level_count) return false;
   demo_handle = std::move(file);
   demo_playing = true;

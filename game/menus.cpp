@@ -13,7 +13,6 @@
 #include "game/shell.hpp"
 #include "game/sprites.hpp"
 #include "game/text_menu.hpp"
-#include "game/view.hpp"
 
 namespace tolvane::vexo {
 
@@ -75,7 +74,7 @@ void main_menu() {
     {
       canvas c(back_buffer());
       if (demo_shown)
-        draw_world(c);
+        draw_demo_world(c);
       else
         c.fill_rect(0, 0, 640, 480, c.pack_color(0, 0, 0));
       if (state == title_picture) draw_title_picture(c);

@@ -72,6 +72,9 @@ surface_ptr read_sprite(std::FILE* file) {
     }
   }
   if (transparent) SDL_SetColorKey(surface.get(), SDL_TRUE, sprite_color_key);
+  // Every pixel a sprite blits is opaque, so blending would give the same picture at several
+  // times the cost: the surface is copied instead.
+  SDL_SetSurfaceBlendMode(surface.get(), SDL_BLENDMODE_NONE);
   return surface;
 }
 

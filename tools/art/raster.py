@@ -277,7 +277,7 @@ def paint_sphere(img, cx, cy, r, colour, outline=None, shine=0.6):
                 lambert = max(0.0, dx * lx + dy * ly + nz * lz)
                 base = colour(x, y) if callable(colour) else colour
                 c = scale(base, 0.45 + 0.7 * lambert)
-                spec = max(0.0, lambert - 0.9) / 0.1
-                img.set(x, y, mix(c, (255, 255, 255), shine * spec * spec))
+                gloss = max(0.0, lambert - 0.9) / 0.1
+                img.set(x, y, mix(c, (255, 255, 255), shine * gloss * gloss))
             elif outline is not None and q < (1.0 + 1.5 / r) ** 2:
                 img.set(x, y, outline)

@@ -1,20 +1,11 @@
 #include "util/i18n/ordinals.hpp"
 
+#include "util/i18n/language_ids.hpp"
+
 namespace tolvane {
 
 namespace {
 
-enum language_id : std::int32_t {
-  id_it = 9,
-  id_en = 69,
-  id_nl = 639,
-  id_sv = 640,
-  id_es = 645,
-  id_pt = 646,
-  id_fr = 655,
-  id_ga = 657,
-  id_gl = 671,
-};
 constexpr std::int32_t id_feminine = 672;
 
 const char* english_suffix(std::uint64_t n) {

@@ -1,30 +1,10 @@
 #include "util/i18n/plural_rules.hpp"
 
+#include "util/i18n/language_ids.hpp"
+
 namespace tolvane {
 
 namespace {
-
-// Ids of the language codes among the predefined names.
-enum language_id : std::int32_t {
-  id_it = 9,
-  id_en = 69,
-  id_id = 119,
-  id_de = 638,
-  id_hu = 654,
-  id_fr = 655,
-  id_lv = 656,
-  id_ga = 657,
-  id_ro = 658,
-  id_mo = 659,
-  id_lt = 660,
-  id_ru = 661,
-  id_hr = 665,
-  id_cs = 666,
-  id_sk = 667,
-  id_pl = 668,
-  id_sl = 669,
-  id_ar = 670,
-};
 
 // The "few" test shared by the Baltic and Slavic rules: the last two digits are not 10 to 19.
 bool outside_teens(std::uint64_t n) { return n % 100 < 10 || n % 100 >= 20; }

@@ -55,6 +55,15 @@ int turn_right(int32_t d) { return (d + 1) & 3; }
 int turn_left(int32_t d) { return (d + 3) & 3; }
 int reverse(int32_t d) { return (d + 2) & 3; }
 
+// The new heading of a wall follower whose way ahead is walled: back out of a dead end, turn
+// toward the one open side, or take the side the walker chose when both are open.
+int turn_at_wall(const surroundings& s, int d, bool choose_right) {
+  if (s.right_wall && s.left_wall) return reverse(d);
+  if (s.right_wall) return turn_left(d);
+  if (s.left_wall) return turn_right(d);
+  return choose_right ? turn_right(d) : turn_left(d);
+}
+
 bool power_on() { return power_timer != 0; }
 
 int draw_decision_value() {
@@ -91,15 +100,7 @@ void BlueTriangle::choose_direction() {
   const int r = draw_decision_value() & 3;
   const int d = dir & 3;
   if (s.ahead_wall) {
-    if (s.right_wall && s.left_wall) {
-      dir = reverse(d);
-    } else if (s.right_wall) {
-      dir = turn_left(d);
-    } else if (s.left_wall) {
-      dir = turn_right(d);
-    } else {
-      dir = r >= 2 ? turn_right(d) : turn_left(d);
-    }
+    dir = turn_at_wall(s, d, r >= 2);
     return;
   }
   if (s.right_wall && s.left_wall) return;
@@ -248,16 +249,7 @@ void GreenStar::choose_direction() {
   const surroundings s = look_around(*this);
   const int r = draw_decision_value();
   if (!s.ahead_wall) return;
-  const int d = dir & 3;
-  if (s.right_wall && s.left_wall) {
-    dir = reverse(d);
-  } else if (s.right_wall) {
-    dir = turn_left(d);
-  } else if (s.left_wall) {
-    dir = turn_right(d);
-  } else {
-    dir = r % 2 == 1 ? turn_right(d) : turn_left(d);
-  }
+  dir = turn_at_wall(s, dir & 3, r % 2 == 1);
 }
 
 int GreenStar::speed() { return fast_speed; }

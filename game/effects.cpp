@@ -3,6 +3,7 @@
 #include "game/canvas.hpp"
 #include "game/geometry.hpp"
 #include "game/monster.hpp"
+#include "game/sprites.hpp"
 #include "game/world.hpp"
 
 namespace tolvane::vexo {
@@ -12,10 +13,6 @@ namespace {
 constexpr int32_t star_speed = 2;
 constexpr int32_t spark_ticks = 30;
 constexpr int32_t dot_explode_ticks = 25;
-
-constexpr int sprite_star = 46;
-constexpr int sprite_spark = 4;
-constexpr int sprite_dot_explode_last = 125;
 
 // Counts an effect's timer down; the effect is over after the update that started at 1.
 void count_down(int32_t& timer, bool& dead) {
@@ -34,7 +31,7 @@ void BonusStar::update() {
 }
 
 void BonusStar::draw(canvas& c, int sx, int sy) {
-  c.draw_sprite(sx, sy, sprite_star + ((tick_counter / 2) & 1));
+  c.draw_sprite(sx, sy, sprite_power_star + ((tick_counter / 2) & 1));
 }
 
 void BonusStar::choose_direction() { flee_direction(*this); }
@@ -46,14 +43,16 @@ Spark::Spark(int32_t px, int32_t py) : Object(0, 0), timer(spark_ticks) {
 
 void Spark::update() { count_down(timer, dead); }
 
-void Spark::draw(canvas& c, int sx, int sy) { c.draw_sprite(sx, sy, sprite_spark + timer / 10); }
+void Spark::draw(canvas& c, int sx, int sy) {
+  c.draw_sprite(sx, sy, sprite_spark_first + timer / 10);
+}
 
 DotExplode::DotExplode(int col, int row) : Object(col, row), timer(dot_explode_ticks) {}
 
 void DotExplode::update() { count_down(timer, dead); }
 
 void DotExplode::draw(canvas& c, int sx, int sy) {
-  c.draw_sprite(sx, sy, sprite_dot_explode_last - timer / 5);
+  c.draw_sprite(sx, sy, sprite_dot_explosion_last - timer / 5);
 }
 
 }  // namespace tolvane::vexo

@@ -32,15 +32,9 @@ int Monster::speed() { return monster_speed; }
 
 direction_order seek_order(int32_t x, int32_t y) {
   const Object& player = *object_table[0];
-  const int dx = wrapped_offset_x(x, player.x);
-  const int dy = wrapped_offset_y(y, player.y);
-  // An offset of 0 counts as the player lying up or to the left.
-  const int toward_x = dx > 0 ? 1 : 3;
-  const int toward_y = dy > 0 ? 2 : 0;
-  const int away_x = toward_x ^ 2;
-  const int away_y = toward_y ^ 2;
-  if (std::abs(dx) < std::abs(dy)) return {toward_y, toward_x, away_x, away_y};
-  return {toward_x, toward_y, away_y, away_x};
+  direction_order order;
+  direction_preferences(order.data(), wrapped_offset_x(x, player.x), wrapped_offset_y(y, player.y));
+  return order;
 }
 
 direction_order flee_order(int32_t x, int32_t y) {
@@ -56,8 +50,8 @@ int choose_from_order(const Object& o, const direction_order& order) {
   const int d = o.dir & 3;
   const int cx = o.x / cell_size;
   const int cy = o.y / cell_size;
-  const int right = (d + 1) & 3;
-  const int left = (d + 3) & 3;
+  const int right = rotate_direction(d, 1);
+  const int left = rotate_direction(d, 3);
   const bool ahead_wall = wall_toward(cx, cy, d);
   const bool right_wall = wall_toward(cx, cy, right);
   const bool left_wall = wall_toward(cx, cy, left);
@@ -66,7 +60,7 @@ int choose_from_order(const Object& o, const direction_order& order) {
   struck[right] = right_wall;
   struck[left] = left_wall;
   // Turning back is allowed only in a dead end; the cell behind is never looked at.
-  struck[(d + 2) & 3] = !(ahead_wall && right_wall && left_wall);
+  struck[rotate_direction(d, 2)] = !(ahead_wall && right_wall && left_wall);
   for (const int candidate : order) {
     if (!struck[candidate]) return candidate;
   }

@@ -8,6 +8,7 @@
 #include "game/level_grid.hpp"
 #include "game/levels.hpp"
 #include "game/path_finding.hpp"
+#include "game/sprites.hpp"
 #include "game/world.hpp"
 
 namespace tolvane::vexo {
@@ -21,13 +22,13 @@ constexpr int normal_speed = 2;
 constexpr int ambush_walk_limit = 16;
 
 constexpr int no_overlay = -1;
-constexpr int triangle_overlay = 7;
-constexpr int triangle_mark = 9;
-constexpr int ns_overlay = 53;
-constexpr int ew_overlay = 52;
-constexpr int ns_mark = 51;
-constexpr int ew_mark = 50;
-constexpr int star_mark = 55;
+constexpr int triangle_overlay = sprite_triangle_overlay_first;
+constexpr int triangle_mark = sprite_triangle_marker;
+constexpr int ew_overlay = sprite_slider_overlay_first;
+constexpr int ns_overlay = sprite_slider_overlay_first + 1;
+constexpr int ew_mark = sprite_slider_marker_first;
+constexpr int ns_mark = sprite_slider_marker_first + 1;
+constexpr int star_mark = sprite_star_marker;
 
 // The body, then the two-frame overlay that alternates every 6 ticks, then the direction mark
 // nudged toward the heading.
@@ -51,9 +52,9 @@ surroundings look_around(const Object& o) {
           wall_toward(cx, cy, o.dir + 3)};
 }
 
-int turn_right(int32_t d) { return (d + 1) & 3; }
-int turn_left(int32_t d) { return (d + 3) & 3; }
-int reverse(int32_t d) { return (d + 2) & 3; }
+int turn_right(int32_t d) { return rotate_direction(d, 1); }
+int turn_left(int32_t d) { return rotate_direction(d, 3); }
+int reverse(int32_t d) { return rotate_direction(d, 2); }
 
 // The new heading of a wall follower whose way ahead is walled: back out of a dead end, turn
 // toward the one open side, or take the side the walker chose when both are open.
@@ -116,7 +117,7 @@ void BlueTriangle::choose_direction() {
 }
 
 void BlueTriangle::draw(canvas& c, int sx, int sy) {
-  draw_monster(c, sx, sy, 10, triangle_overlay, triangle_mark, 1, dir);
+  draw_monster(c, sx, sy, sprite_blue_triangle, triangle_overlay, triangle_mark, 1, dir);
 }
 
 RedTriangle::RedTriangle(int col, int row) : Monster(col, row) {}
@@ -130,7 +131,7 @@ void RedTriangle::choose_direction() {
 }
 
 void RedTriangle::draw(canvas& c, int sx, int sy) {
-  draw_monster(c, sx, sy, 11, triangle_overlay, triangle_mark, 1, dir);
+  draw_monster(c, sx, sy, sprite_red_triangle, triangle_overlay, triangle_mark, 1, dir);
 }
 
 PurpleTriangle::PurpleTriangle(int col, int row) : Monster(col, row) {}
@@ -150,7 +151,7 @@ void PurpleTriangle::choose_direction() {
 }
 
 void PurpleTriangle::draw(canvas& c, int sx, int sy) {
-  draw_monster(c, sx, sy, 13, triangle_overlay, triangle_mark, 1, dir);
+  draw_monster(c, sx, sy, sprite_purple_triangle, triangle_overlay, triangle_mark, 1, dir);
 }
 
 NSSlider::NSSlider(int col, int row) : Monster(col, row) {
@@ -162,7 +163,7 @@ void NSSlider::choose_direction() {
 }
 
 void NSSlider::draw(canvas& c, int sx, int sy) {
-  draw_monster(c, sx, sy, 43, ns_overlay, ns_mark, 1, dir);
+  draw_monster(c, sx, sy, sprite_ns_slider, ns_overlay, ns_mark, 1, dir);
 }
 
 EWSlider::EWSlider(int col, int row) : NSSlider(col, row) {
@@ -170,7 +171,7 @@ EWSlider::EWSlider(int col, int row) : NSSlider(col, row) {
 }
 
 void EWSlider::draw(canvas& c, int sx, int sy) {
-  draw_monster(c, sx, sy, 42, ew_overlay, ew_mark, 1, dir);
+  draw_monster(c, sx, sy, sprite_ew_slider, ew_overlay, ew_mark, 1, dir);
 }
 
 CyanTriangle::CyanTriangle(int col, int row, uint8_t variant)
@@ -216,7 +217,8 @@ void CyanTriangle::choose_direction() {
 }
 
 void CyanTriangle::draw(canvas& c, int sx, int sy) {
-  draw_monster(c, sx, sy, variant == 0 ? 48 : 49, triangle_overlay, triangle_mark, 1, dir);
+  draw_monster(c, sx, sy, sprite_cyan_triangle + (variant == 0 ? 0 : 1), triangle_overlay,
+               triangle_mark, 1, dir);
 }
 
 RedSlider::RedSlider(int col, int row, uint8_t variant) : Monster(col, row), variant(variant) {}
@@ -237,9 +239,9 @@ int RedSlider::speed() {
 
 void RedSlider::draw(canvas& c, int sx, int sy) {
   if (variant == 0) {
-    draw_monster(c, sx, sy, 44, ew_overlay, ew_mark, 1, dir);
+    draw_monster(c, sx, sy, sprite_red_slider, ew_overlay, ew_mark, 1, dir);
   } else {
-    draw_monster(c, sx, sy, 45, ns_overlay, ns_mark, 1, dir);
+    draw_monster(c, sx, sy, sprite_red_slider + 1, ns_overlay, ns_mark, 1, dir);
   }
 }
 
@@ -255,7 +257,7 @@ void GreenStar::choose_direction() {
 int GreenStar::speed() { return fast_speed; }
 
 void GreenStar::draw(canvas& c, int sx, int sy) {
-  draw_monster(c, sx, sy, 91, no_overlay, star_mark, 2, dir);
+  draw_monster(c, sx, sy, sprite_green_star, no_overlay, star_mark, 2, dir);
 }
 
 RedStar::RedStar(int col, int row) : Monster(col, row), charging(false) {}
@@ -287,7 +289,7 @@ void RedStar::choose_direction() {
 int RedStar::speed() { return charging ? fast_speed : normal_speed; }
 
 void RedStar::draw(canvas& c, int sx, int sy) {
-  draw_monster(c, sx, sy, 97, no_overlay, star_mark, 2, dir);
+  draw_monster(c, sx, sy, sprite_red_star, no_overlay, star_mark, 2, dir);
 }
 
 GoldStar::GoldStar(int col, int row) : Monster(col, row) {}
@@ -304,7 +306,7 @@ void GoldStar::choose_direction() {
 int GoldStar::speed() { return fast_speed; }
 
 void GoldStar::draw(canvas& c, int sx, int sy) {
-  draw_monster(c, sx, sy, 98, no_overlay, star_mark, 2, dir);
+  draw_monster(c, sx, sy, sprite_gold_star, no_overlay, star_mark, 2, dir);
 }
 
 }  // namespace tolvane::vexo

@@ -7,6 +7,7 @@
 #include "game/levels.hpp"
 #include "game/monster.hpp"
 #include "game/sound.hpp"
+#include "game/sprites.hpp"
 #include "game/world.hpp"
 
 namespace tolvane::vexo {
@@ -20,9 +21,12 @@ constexpr int32_t star_points = 50;
 // In its last 120 ticks the power look blinks every 20 ticks, so the player sees it ending.
 constexpr int32_t power_warning_ticks = 120;
 
-constexpr int sprite_normal = 66;
-constexpr int sprite_powered = 73;
-constexpr int sprite_dying_last = 83;
+// The player's pictures: seven normal ones (four animation frames, then the marks for right,
+// down and left), seven powered ones in the same order; the dying frames count back from the
+// last.
+constexpr int sprite_normal = sprite_player_first;
+constexpr int sprite_powered = sprite_player_first + 7;
+constexpr int sprite_dying_last = sprite_player_last;
 
 }  // namespace
 

@@ -13,13 +13,15 @@
 #include "game/shell.hpp"
 #include "game/sprites.hpp"
 #include "game/text_menu.hpp"
+#include "game/world.hpp"
 
 namespace tolvane::vexo {
 
 namespace {
 
 constexpr int shipped_demo_count = 6;
-constexpr uint32_t tick_ms = 16;
+// The start menu offers the levels in sections of five.
+constexpr int levels_per_section = 5;
 
 enum menu_state { title_picture = 0, main_items = 1, start_sections = 2 };
 
@@ -39,16 +41,17 @@ void draw_title_picture(const canvas& c) {
   // Centred by its size; without a sprite sheet there is no size, and the background alone shows.
   const SDL_Surface* picture = sprites[sprite_title_picture].get();
   if (!picture) return;
-  c.draw_sprite((640 - picture->w) / 2, (480 - picture->h) / 2, sprite_title_picture);
+  c.draw_sprite((frame_width - picture->w) / 2, (frame_height - picture->h) / 2,
+                sprite_title_picture);
 }
 
 }  // namespace
 
 void build_start_menu(text_menu& menu) {
   menu.clear();
-  // At most ten sections: the level table has 50 levels of five per section.
-  for (int section = 1; section <= level_record_count / 5; ++section) {
-    const int first_level = 5 * section - 4;
+  // At most ten sections: the level table has 50 levels.
+  for (int section = 1; section <= level_record_count / levels_per_section; ++section) {
+    const int first_level = levels_per_section * (section - 1) + 1;
     if (highest_level_reached < first_level - 1) break;
     char item[text_menu::item_size];
     std::snprintf(item, sizeof item, "Start in section %2d (level %2d)", section, first_level);
@@ -76,7 +79,7 @@ void main_menu() {
       if (demo_shown)
         draw_demo_world(c);
       else
-        c.fill_rect(0, 0, 640, 480, c.pack_color(0, 0, 0));
+        c.fill_rect(0, 0, frame_width, frame_height, c.pack_color(0, 0, 0));
       if (state == title_picture) draw_title_picture(c);
       if (state == main_items) main_menu_items.draw(c);
       if (state == start_sections) start_menu.draw(c);
@@ -111,20 +114,20 @@ void main_menu() {
           clock = SDL_GetTicks();
         } else if (choice == quit_item) {
           return;
-        } else if (choice == -2) {
+        } else if (choice == text_menu::escaped) {
           state = title_picture;
         }
       } else {
         const int choice = start_menu.handle_key(e);
         const bool cancel = choice == start_menu.count - 1;
-        if (choice >= 0 && !cancel && 5 * choice <= highest_level_reached) {
+        if (choice >= 0 && !cancel && levels_per_section * choice <= highest_level_reached) {
           stop_demo_playback();
-          play_game(5 * choice);
+          play_game(levels_per_section * choice);
           clock = SDL_GetTicks();
           demo = (demo + 1) % shipped_demo_count;
           demo_shown = start_next_demo(demo);
           state = title_picture;
-        } else if (choice != -1) {
+        } else if (choice != text_menu::no_choice) {
           state = title_picture;  // Escape or Cancel
         }
       }

@@ -17,7 +17,6 @@ namespace tolvane::vexo {
 
 namespace {
 
-constexpr uint32_t tick_ms = 16;
 constexpr int max_ticks_per_frame = 5;
 constexpr int spare_lives = 5;
 

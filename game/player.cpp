@@ -88,7 +88,7 @@ void Player::collide(Object* other) {
     add_points(star_points);
     other->dead = true;
     power_timer = power_ticks;
-    kill_bonus = 10;
+    kill_bonus = first_kill_bonus;
   }
 }
 

@@ -158,7 +158,7 @@ void show_help() {
   for (;;) {
     {
       canvas c(back_buffer());
-      c.fill_rect(0, 0, 640, 480, c.pack_color(0, 0, 0));
+      c.fill_rect(0, 0, frame_width, frame_height, c.pack_color(0, 0, 0));
       draw_text(c, 16, 16, help_pages[page], sprite_font);
       draw_text(c, 16, 448, help_footers[page], sprite_font);
       draw_help_pictures(c, page);

@@ -30,8 +30,6 @@ bool sdl_started = false;
 namespace {
 
 constexpr const char* window_title = "Vexo v2.0";
-constexpr int frame_width = 640;
-constexpr int frame_height = 480;
 constexpr SDL_Rect whole_frame{0, 0, frame_width, frame_height};
 
 }  // namespace

@@ -15,6 +15,10 @@
 
 namespace tolvane::vexo {
 
+// The size of the back buffer, and so of every frame the game draws.
+constexpr int frame_width = 640;
+constexpr int frame_height = 480;
+
 // The four video objects, replaced together. They are left to the platform layer at the end:
 // ending it closes the window, and the end of the process releases the rest.
 extern SDL_Window* window;

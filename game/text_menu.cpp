@@ -41,12 +41,12 @@ void text_menu::set_item(int index, const char* text) {
 }
 
 int text_menu::handle_key(const SDL_Event& e) {
-  if (e.type != SDL_KEYDOWN) return -1;
+  if (e.type != SDL_KEYDOWN) return no_choice;
   switch (e.key.keysym.sym) {
     case SDLK_RETURN:
       return selected;
     case SDLK_ESCAPE:
-      return -2;
+      return escaped;
     case SDLK_HOME:
       selected = 0;
       break;
@@ -62,7 +62,7 @@ int text_menu::handle_key(const SDL_Event& e) {
     default:
       break;
   }
-  return -1;
+  return no_choice;
 }
 
 void text_menu::draw(canvas& c) const {

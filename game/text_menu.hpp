@@ -12,6 +12,9 @@ class canvas;
 struct text_menu {
   static constexpr int max_items = 16;
   static constexpr int item_size = 32;
+  // What handle_key returns when no item was chosen, and when the menu was left with Escape.
+  static constexpr int no_choice = -1;
+  static constexpr int escaped = -2;
 
   char items[max_items][item_size] = {};
   int count = 0;
@@ -21,8 +24,8 @@ struct text_menu {
   void clear();
   void add_item(const char* text);
   void set_item(int index, const char* text);
-  // The selected index on Return, -2 on Escape, -1 for anything else (after moving the
-  // selection where the key asks for it).
+  // The selected index on Return, `escaped` on Escape, `no_choice` for anything else (after
+  // moving the selection where the key asks for it).
   int handle_key(const SDL_Event& e);
   // The box, the items and the cursor.
   void draw(canvas& c) const;

@@ -10,8 +10,6 @@ namespace tolvane::vexo {
 
 namespace {
 
-constexpr int32_t screen_width = 640;
-constexpr int32_t screen_height = 480;
 constexpr int32_t top_speed = 10;  // half pixels per step
 constexpr uint32_t step_ms = 16;
 
@@ -96,8 +94,8 @@ void letter_banner::layout() {
     y[i] = -i - height;
     landed[i] = false;
   }
-  x0 = (screen_width - total) / 2;
-  floor = screen_height - tallest;
+  x0 = (frame_width - total) / 2;
+  floor = frame_height - tallest;
 }
 
 void letter_banner::step() {
@@ -130,7 +128,7 @@ void letter_banner::draw(canvas& c) const {
 
 bool letter_banner::finished() const {
   for (int i = 0; i < count; ++i)
-    if (sprite[i] >= 0 && y[i] < 2 * screen_height) return false;
+    if (sprite[i] >= 0 && y[i] < 2 * frame_height) return false;
   return true;
 }
 
@@ -143,7 +141,7 @@ void title_animation() {
   for (;;) {
     {
       canvas c(back_buffer());
-      c.fill_rect(0, 0, screen_width, screen_height, c.pack_color(0, 0, 0));
+      c.fill_rect(0, 0, frame_width, frame_height, c.pack_color(0, 0, 0));
       banner.draw(c);
     }
     present_frame();

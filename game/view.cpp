@@ -8,6 +8,7 @@
 #include "game/levels.hpp"
 #include "game/monsters.hpp"
 #include "game/object.hpp"
+#include "game/shell.hpp"
 #include "game/sprites.hpp"
 #include "game/world.hpp"
 #include "util/profiler.hpp"
@@ -20,8 +21,6 @@ namespace {
 // The camera keeps the player's top-left pixel here, so its 48x48 figure is centred.
 constexpr int camera_x = 296;
 constexpr int camera_y = 216;
-constexpr int screen_width = 640;
-constexpr int screen_height = 480;
 
 const qstring& frame_name() {
   static const qstring name("frame");
@@ -37,9 +36,9 @@ void draw_maze(const canvas& c, int px, int py) {
   // Every cell that reaches the screen, from its first to its last pixel row and column; the
   // grid wraps, so the maze repeats wherever the screen reaches past its edges.
   const int first_row = floor_div(py - camera_y, cell_size);
-  const int last_row = floor_div(py - camera_y + screen_height - 1, cell_size);
+  const int last_row = floor_div(py - camera_y + frame_height - 1, cell_size);
   const int first_col = floor_div(px - camera_x, cell_size);
-  const int last_col = floor_div(px - camera_x + screen_width - 1, cell_size);
+  const int last_col = floor_div(px - camera_x + frame_width - 1, cell_size);
   for (int r = first_row; r <= last_row; ++r) {
     for (int col = first_col; col <= last_col; ++col) {
       const int sx = cell_size * col - px + camera_x;

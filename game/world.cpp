@@ -27,7 +27,7 @@ int32_t score = 0;
 int32_t lives = 0;
 int32_t current_level = 0;
 int32_t power_timer = 0;
-int32_t kill_bonus = 10;
+int32_t kill_bonus = first_kill_bonus;
 uint32_t tick_clock = 0;
 int32_t tick_counter = 0;
 bool lost_life = false;
@@ -83,11 +83,16 @@ bool overlap(const Object& a, const Object& b, int32_t map_width, int32_t map_he
   return overlap_along(a.y, b.y, map_height) && overlap_along(a.x, b.x, map_width);
 }
 
+// Any key or joystick button ends a pause; the clock restarts so the paused time is not
+// caught up in a burst of ticks.
+void resume_if_paused() {
+  if (!game_flags.paused) return;
+  game_flags.paused = false;
+  reset_tick_clock();
+}
+
 void handle_key_press(const SDL_Event& e) {
-  if (game_flags.paused) {
-    game_flags.paused = false;
-    reset_tick_clock();
-  }
+  resume_if_paused();
   switch (e.key.keysym.sym) {
     case SDLK_ESCAPE:
       if (confirm_end_game()) {
@@ -180,10 +185,7 @@ bool take_world_events() {
         if (e.key.keysym.sym == SDLK_p) game_flags.paused = true;
         break;
       case SDL_JOYBUTTONUP:
-        if (game_flags.paused) {
-          game_flags.paused = false;
-          reset_tick_clock();
-        }
+        resume_if_paused();
         break;
       default:
         break;

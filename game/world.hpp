@@ -18,7 +18,13 @@ namespace tolvane::vexo {
 
 class Object;
 
+// The length of a world tick; every loop that moves the world runs one per 16 ms that passed.
+constexpr uint32_t tick_ms = 16;
+
 constexpr int object_slot_count = 32;
+// The first monster killed after the power star is taken is worth this much; each further
+// kill doubles it.
+constexpr int32_t first_kill_bonus = 10;
 
 // Slot 0 holds the player while a level runs. A slot's object is destroyed when it is removed.
 extern std::array<std::unique_ptr<Object>, object_slot_count> object_table;

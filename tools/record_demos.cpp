@@ -240,7 +240,7 @@ outcome play_one(int level, bool hunting, unsigned seed) {
   std::srand(seed);
   score = 0;
   lives = 0;
-  kill_bonus = 10;
+  kill_bonus = first_kill_bonus;
   current_level = level;
   start_demo_recording(0, level);
   build_level_grid();

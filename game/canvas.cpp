@@ -47,10 +47,10 @@ void draw_glyph(const canvas& c, int x, int y, int font, unsigned byte) {
     drawing_stopped = true;
     return;
   }
-  int sx = 16 * static_cast<int>(byte & 15);
-  int sy = 16 * static_cast<int>(byte >> 4);
-  int w = 16;
-  int h = 16;
+  int sx = glyph_size * static_cast<int>(byte & 15);
+  int sy = glyph_size * static_cast<int>(byte >> 4);
+  int w = glyph_size;
+  int h = glyph_size;
   if (!c.clip_blit_rect(x, y, sx, sy, w, h)) return;
   SDL_Rect from{sx, sy, w, h};
   SDL_Rect to{x, y, w, h};
@@ -220,11 +220,11 @@ void draw_text(const canvas& c, int x, int y, const char* text, int font) {
     const unsigned c_byte = *p;
     if (c_byte == '\n') {
       pen_x = x;
-      pen_y += 16;
+      pen_y += glyph_size;
       continue;
     }
     if (!drawing_stopped) draw_glyph(c, pen_x, pen_y, font, c_byte);
-    pen_x += 16;
+    pen_x += glyph_size;
   }
 }
 

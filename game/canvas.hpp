@@ -90,8 +90,12 @@ class canvas {
   int blue_loss_ = 0;
 };
 
+// The font's glyph cells are this many pixels square; text, its boxes and menus are laid out on
+// that grid.
+constexpr int glyph_size = 16;
+
 // Draws a zero-terminated text in the bitmap font sprite `font` (the game passes sprite_font).
-// Bytes are glyph numbers; a line feed starts a new line 16 pixels down at the first x.
+// Bytes are glyph numbers; a line feed starts a new line glyph_size pixels down at the first x.
 void draw_text(const canvas& c, int x, int y, const char* text, int font);
 
 }  // namespace tolvane::vexo

@@ -69,11 +69,12 @@ const char* const help_footers[2] = {
 // The pictures in the indented lines of each page.
 void draw_help_pictures(const canvas& c, int page) {
   if (page == 0) {
-    c.draw_sprite(16, 160, 66);  // the player, facing down
-    c.draw_sprite(16, 160, 71);
+    // The player facing down: its first frame and its mark for down.
+    c.draw_sprite(16, 160, sprite_player_first);
+    c.draw_sprite(16, 160, sprite_player_first + 5);
     c.draw_sprite(16, 224, sprite_dot);
     c.draw_sprite(16, 304, sprite_blue_triangle);
-    c.draw_sprite(16, 304, 7);
+    c.draw_sprite(16, 304, sprite_triangle_overlay_first);
     c.draw_sprite(17, 304, sprite_triangle_marker);
   } else {
     c.draw_sprite(16, 16, sprite_power_star);
@@ -90,7 +91,7 @@ void present_world_box(int x, int y, int cols, const std::array<std::string, N>&
     draw_box(c, x, y, cols, static_cast<int>(N));
     for (size_t i = 0; i < N; ++i)
       if (!rows[i].empty())
-        draw_text(c, x, y + 16 * static_cast<int>(i), rows[i].c_str(), sprite_font);
+        draw_text(c, x, y + glyph_size * static_cast<int>(i), rows[i].c_str(), sprite_font);
   }
   present_frame();
 }

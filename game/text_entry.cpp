@@ -41,7 +41,7 @@ void text_entry::draw(canvas& c) const {
   draw_text(c, x, y, buf, sprite_font);
   // 100 ms on, 100 ms off, over the character under the cursor.
   if ((SDL_GetTicks() / 100) % 2 == 1)
-    c.fill_rect(x + 16 * cursor, y, 16, 16, c.pack_color(255, 255, 255));
+    c.fill_rect(x + glyph_size * cursor, y, glyph_size, glyph_size, c.pack_color(255, 255, 255));
 }
 
 int text_entry::handle_event(const SDL_Event& e) {

@@ -71,8 +71,8 @@ void text_menu::draw(canvas& c) const {
   const int y = 240 - 8 * count;
   draw_box(c, x, y, static_cast<int>(width) + 1, count);
   for (int i = 0; i < count; ++i) {
-    if (i == selected) c.draw_sprite(x, y + 16 * i, sprite_menu_cursor);
-    draw_text(c, x + 16, y + 16 * i, items[i], sprite_font);
+    if (i == selected) c.draw_sprite(x, y + glyph_size * i, sprite_menu_cursor);
+    draw_text(c, x + glyph_size, y + glyph_size * i, items[i], sprite_font);
   }
 }
 

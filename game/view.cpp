@@ -106,20 +106,23 @@ void draw_frame_counter(const canvas& c) {
 }  // namespace
 
 void draw_box(canvas& c, int x, int y, int cols, int rows) {
+  // The edges and corners are 4 pixels thick and lie just outside the text area.
+  const int right = x + glyph_size * cols;
+  const int bottom = y + glyph_size * rows;
   for (int i = 0; i < rows; ++i) {
-    const int yi = y + 16 * i;
+    const int yi = y + glyph_size * i;
     c.draw_sprite(x - 4, yi, sprite_box_edge_vertical);
-    c.draw_sprite(x + 16 * cols, yi, sprite_box_edge_vertical);
-    for (int j = 0; j < cols; ++j) c.draw_sprite(x + 16 * j, yi, sprite_box_fill);
+    c.draw_sprite(right, yi, sprite_box_edge_vertical);
+    for (int j = 0; j < cols; ++j) c.draw_sprite(x + glyph_size * j, yi, sprite_box_fill);
   }
   for (int j = 0; j < cols; ++j) {
-    c.draw_sprite(x + 16 * j, y - 4, sprite_box_edge_horizontal);
-    c.draw_sprite(x + 16 * j, y + 16 * rows, sprite_box_edge_horizontal);
+    c.draw_sprite(x + glyph_size * j, y - 4, sprite_box_edge_horizontal);
+    c.draw_sprite(x + glyph_size * j, bottom, sprite_box_edge_horizontal);
   }
-  c.draw_sprite(x - 4, y + 16 * rows, sprite_box_corner);
-  c.draw_sprite(x + 16 * cols, y + 16 * rows, sprite_box_corner);
+  c.draw_sprite(x - 4, bottom, sprite_box_corner);
+  c.draw_sprite(right, bottom, sprite_box_corner);
   c.draw_sprite(x - 4, y - 4, sprite_box_corner);
-  c.draw_sprite(x + 16 * cols, y - 4, sprite_box_corner);
+  c.draw_sprite(right, y - 4, sprite_box_corner);
 }
 
 int monster_icon(const Object& object) {

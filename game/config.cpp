@@ -120,13 +120,16 @@ bool read_le32(int32_t* out, std::FILE* file) {
   return true;
 }
 
-std::string config_file_path() {
+std::string per_user_file(const std::string& name) {
   char* dir = SDL_GetPrefPath("Tolvane", "Vexo");
   if (!dir) return std::string();
-  std::string path = std::string(dir) + "/config";
+  // The directory text already ends in a separator; the name adds another, which is harmless.
+  std::string path = std::string(dir) + "/" + name;
   SDL_free(dir);
   return path;
 }
+
+std::string config_file_path() { return per_user_file("config"); }
 
 void load_config_from(const std::string& path) {
   const file_ptr f(std::fopen(path.c_str(), "rb"));

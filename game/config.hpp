@@ -48,6 +48,10 @@ void write_le32(int32_t value, std::FILE* file);
 // when fewer than four bytes remain.
 bool read_le32(int32_t* out, std::FILE* file);
 
+// The full name of the file `name` in the per-user directory, or an empty text when the
+// platform gives none. The configuration and the demo recordings live there.
+std::string per_user_file(const std::string& name);
+
 // The full name of the configuration file, or an empty text when the platform gives no
 // per-user directory.
 std::string config_file_path();

@@ -1,7 +1,5 @@
 #include "game/demo.hpp"
 
-#include <SDL.h>
-
 #include <string>
 
 #include "game/config.hpp"
@@ -23,15 +21,8 @@ void close_demo() {
   demo_recording = false;
 }
 
-// The per-user recording's name, or an empty text when the platform gives no per-user
-// directory. The directory text already ends in a separator; the name adds another.
-std::string recording_name(int number) {
-  char* pref = SDL_GetPrefPath("Tolvane", "Vexo");
-  if (pref == nullptr) return std::string();
-  std::string name = std::string(pref) + "/demo" + std::to_string(number);
-  SDL_free(pref);
-  return name;
-}
+// The per-user recording's name, or an empty text when there is no per-user directory.
+std::string recording_name(int number) { return per_user_file("demo" + std::to_string(number)); }
 
 std::string shipped_demo_name(int number) { return "data/vexo/demo" + std::to_string(number); }
 

@@ -19,8 +19,8 @@ namespace {
 
 constexpr int table_x = 88;
 constexpr int table_y = 80;
-// The rank, a period and a blank take four columns, so the name starts at 88 + 4 x 16.
-constexpr int name_x = table_x + 4 * 16;
+// The rank, a period and a blank take four columns before the name.
+constexpr int name_x = table_x + 4 * glyph_size;
 
 // The world as the game left it, the box and the 20 rows.
 void draw_table(canvas& c) {
@@ -30,7 +30,7 @@ void draw_table(canvas& c) {
     char row[64];
     std::snprintf(row, sizeof row, "%2d. %-16.15s%10d", i + 1, high_score_table[i].name,
                   high_score_table[i].score);
-    draw_text(c, table_x, table_y + 16 * i, row, sprite_font);
+    draw_text(c, table_x, table_y + glyph_size * i, row, sprite_font);
   }
 }
 
@@ -40,7 +40,7 @@ bool is_arrow(SDL_Keycode sym) {
 
 void take_name(int position) {
   text_entry entry;
-  entry.start(name_x, table_y + 16 * position, high_score_table[position].name,
+  entry.start(name_x, table_y + glyph_size * position, high_score_table[position].name,
               sizeof high_score_table[position].name);
   for (bool finished = false; !finished;) {
     {

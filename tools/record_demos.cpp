@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "game/config.hpp"
 #include "game/demo.hpp"
 #include "game/effects.hpp"
 #include "game/geometry.hpp"
@@ -301,13 +302,11 @@ int main(int argc, char** argv) {
   }
   const fs::path scratch = scratch_pattern;
   setenv("XDG_DATA_HOME", scratch.c_str(), 1);
-  char* pref = SDL_GetPrefPath("Tolvane", "Vexo");
-  if (!pref) {
+  const fs::path recording = per_user_file("demo0");
+  if (recording.empty()) {
     std::fprintf(stderr, "no per-user directory: %s\n", SDL_GetError());
     return 1;
   }
-  const fs::path recording = fs::path(pref) / "demo0";
-  SDL_free(pref);
   fs::create_directories(output);
 
   int status = 0;

@@ -6,22 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "tests/game/sdl_events.hpp"
+
 namespace tolvane::vexo {
 namespace {
 
-SDL_Event key(SDL_Keycode sym) {
-  SDL_Event e{};
-  e.type = SDL_KEYDOWN;
-  e.key.keysym.sym = sym;
-  return e;
-}
-
-SDL_Event typed(const char* text) {
-  SDL_Event e{};
-  e.type = SDL_TEXTINPUT;
-  std::strncpy(e.text.text, text, sizeof e.text.text - 1);
-  return e;
-}
+using test_support::key;
+using test_support::typed;
 
 struct editing_case {
   const char* name;

@@ -8,17 +8,13 @@
 #include "game/canvas.hpp"
 #include "game/config.hpp"
 #include "game/menus.hpp"
+#include "tests/game/sdl_events.hpp"
 #include "tests/game/solid_sprites.hpp"
 
 namespace tolvane::vexo {
 namespace {
 
-SDL_Event key(SDL_Keycode sym) {
-  SDL_Event e{};
-  e.type = SDL_KEYDOWN;
-  e.key.keysym.sym = sym;
-  return e;
-}
+using test_support::key;
 
 text_menu main_items() {
   text_menu menu;

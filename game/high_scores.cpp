@@ -7,6 +7,7 @@
 
 #include "game/canvas.hpp"
 #include "game/config.hpp"
+#include "game/screens.hpp"
 #include "game/shell.hpp"
 #include "game/sprites.hpp"
 #include "game/text_entry.hpp"
@@ -32,10 +33,6 @@ void draw_table(canvas& c) {
                   high_score_table[i].score);
     draw_text(c, table_x, table_y + glyph_size * i, row, sprite_font);
   }
-}
-
-bool is_arrow(SDL_Keycode sym) {
-  return sym == SDLK_RIGHT || sym == SDLK_LEFT || sym == SDLK_DOWN || sym == SDLK_UP;
 }
 
 void take_name(int position) {
@@ -85,7 +82,7 @@ void enter_high_score() {
     present_frame();
     SDL_Event e;
     while (poll_event(&e) != 0)
-      if (e.type == SDL_KEYDOWN && !is_arrow(e.key.keysym.sym)) return;
+      if (e.type == SDL_KEYDOWN && !is_arrow_key(e.key.keysym.sym)) return;
   }
 }
 

@@ -14,8 +14,6 @@ namespace tolvane::vexo {
 
 namespace {
 
-constexpr int fanfare_sound = 5;
-
 const char* const help_pages[2] = {
     "Vexo is a game of fast reflexes and\n"
     "planning.  You must collect all of the\n"
@@ -109,18 +107,13 @@ void show_until_dismissed(int x, int y, int cols, const std::array<std::string, 
 
 }  // namespace
 
+bool is_arrow_key(SDL_Keycode sym) {
+  return sym == SDLK_RIGHT || sym == SDLK_LEFT || sym == SDLK_DOWN || sym == SDLK_UP;
+}
+
 bool dismisses_screen(const SDL_Event& e) {
   if (e.type == SDL_JOYBUTTONUP) return true;
-  if (e.type != SDL_KEYDOWN) return false;
-  switch (e.key.keysym.sym) {
-    case SDLK_RIGHT:
-    case SDLK_LEFT:
-    case SDLK_DOWN:
-    case SDLK_UP:
-      return false;  // held arrows, auto-repeats included, must not skip the box
-    default:
-      return true;
-  }
+  return e.type == SDL_KEYDOWN && !is_arrow_key(e.key.keysym.sym);
 }
 
 int help_page_after_key(int page, SDL_Keycode key) {
@@ -191,7 +184,7 @@ void level_complete_screen() {
 }
 
 void congratulations_screen() {
-  play_sound(fanfare_sound);
+  play_sound(sound_fanfare);
   const std::array<std::string, 2> rows = {"   Congratulations!   ", "You have won the game."};
   show_until_dismissed(144, 224, 22, rows);
 }

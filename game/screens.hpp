@@ -23,6 +23,10 @@ void level_complete_screen();
 // Plays the fanfare and shows the congratulations box until dismissed.
 void congratulations_screen();
 
+// The arrow keys steer the player, and a player often still holds one (auto-repeats included)
+// when a level or game ends; the boxes shown then ignore them so they are not skipped unseen.
+bool is_arrow_key(SDL_Keycode sym);
+
 // Whether an event ends the level-complete or congratulations screen: a key press other than
 // the four arrows, or the release of a joystick button.
 bool dismisses_screen(const SDL_Event& e);

@@ -21,8 +21,8 @@ SDL_Window* window = nullptr;
 SDL_Renderer* renderer = nullptr;
 SDL_Texture* frame_texture = nullptr;
 SDL_Surface* back_buffer_surface = nullptr;
-int output_width = 640;
-int output_height = 480;
+int output_width = frame_width;
+int output_height = frame_height;
 int display_scale = 1;
 bool fullscreen = true;
 bool sdl_started = false;
@@ -31,19 +31,30 @@ namespace {
 
 constexpr const char* window_title = "Vexo v2.0";
 constexpr SDL_Rect whole_frame{0, 0, frame_width, frame_height};
+// display_scale counts in half-steps of the frame: scale s shows it at 320 s x 240 s pixels.
+constexpr int half_frame_width = frame_width / 2;
+constexpr int half_frame_height = frame_height / 2;
+
+// Destroys a video object with its platform function, if it exists, and forgets it.
+template <typename T>
+void release(T*& handle, void (*destroy)(T*)) {
+  if (handle == nullptr) return;
+  destroy(handle);
+  handle = nullptr;
+}
 
 }  // namespace
 
 int scale_for_output(int width, int height) {
-  int scale = std::min(width / 320, height / 240);
+  int scale = std::min(width / half_frame_width, height / half_frame_height);
   // From 5 on the frame is shown at whole multiples only, so pixels stay square blocks.
   if (scale >= 5) scale &= ~1;
   return scale;
 }
 
 SDL_Rect frame_destination(int width, int height, int scale) {
-  const int w = 320 * scale;
-  const int h = 240 * scale;
+  const int w = half_frame_width * scale;
+  const int h = half_frame_height * scale;
   return SDL_Rect{(width - w) / 2, (height - h) / 2, w, h};
 }
 
@@ -111,22 +122,10 @@ bool set_video_mode(bool fs) {
 bool set_fullscreen(bool fs) { return set_video_mode(fs); }
 
 void close_video() {
-  if (back_buffer_surface != nullptr) {
-    SDL_FreeSurface(back_buffer_surface);
-    back_buffer_surface = nullptr;
-  }
-  if (frame_texture != nullptr) {
-    SDL_DestroyTexture(frame_texture);
-    frame_texture = nullptr;
-  }
-  if (renderer != nullptr) {
-    SDL_DestroyRenderer(renderer);
-    renderer = nullptr;
-  }
-  if (window != nullptr) {
-    SDL_DestroyWindow(window);
-    window = nullptr;
-  }
+  release(back_buffer_surface, SDL_FreeSurface);
+  release(frame_texture, SDL_DestroyTexture);
+  release(renderer, SDL_DestroyRenderer);
+  release(window, SDL_DestroyWindow);
 }
 
 SDL_Surface* back_buffer() { return back_buffer_surface; }

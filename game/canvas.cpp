@@ -29,11 +29,6 @@ int lowest_bit(uint32_t mask) {
   return n;
 }
 
-SDL_Surface* sprite_surface(int sprite) {
-  if (sprite < 0 || sprite >= sprite_count) return nullptr;
-  return sprites[sprite].get();
-}
-
 // A loss below 0 belongs to a channel wider than 8 bits; shift the other way rather than by a
 // negative count.
 uint32_t shift_right(uint32_t value, int bits) {

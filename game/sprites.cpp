@@ -78,6 +78,11 @@ surface_ptr read_sprite(std::FILE* file) {
   return surface;
 }
 
+SDL_Surface* sprite_surface(int sprite) {
+  if (sprite < 0 || sprite >= sprite_count) return nullptr;
+  return sprites[sprite].get();
+}
+
 bool load_sprites() {
   free_sprites();
   std::FILE* file = std::fopen(sheet_path, "rb");

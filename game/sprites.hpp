@@ -74,6 +74,10 @@ constexpr uint32_t sprite_color_key = 0xFFFF00FF;
 
 extern std::array<surface_ptr, sprite_count> sprites;
 
+// The surface of a sprite number; null for a number outside the sheet or a sprite that did
+// not load.
+SDL_Surface* sprite_surface(int sprite);
+
 // Frees every sprite, then reads the 134 records of "data/vexo/graphics". False, with every
 // entry empty, when the file cannot be opened. Records that end before their pixels do stay
 // empty.

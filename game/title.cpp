@@ -13,19 +13,14 @@ namespace {
 constexpr int32_t top_speed = 10;  // half pixels per step
 constexpr uint32_t step_ms = 16;
 
-// A letter's surface, or null for a number outside the sheet or a sprite that did not load.
-const SDL_Surface* letter_surface(int number) {
-  return number >= 0 && number < sprite_count ? sprites[number].get() : nullptr;
-}
-
 // A letter's surface size; a missing sprite measures 0 x 0.
 int32_t sprite_width(int number) {
-  const SDL_Surface* s = letter_surface(number);
+  const SDL_Surface* s = sprite_surface(number);
   return s ? s->w : 0;
 }
 
 int32_t sprite_height(int number) {
-  const SDL_Surface* s = letter_surface(number);
+  const SDL_Surface* s = sprite_surface(number);
   return s ? s->h : 0;
 }
 

@@ -49,7 +49,8 @@ void take_name(int position) {
     SDL_Event e;
     // Escape cannot cancel: the name can only be finished, and may stay empty. Events after
     // the finishing one stay queued for the table display.
-    while (!finished && poll_event(&e) != 0) finished = entry.handle_event(e) == 0;
+    while (!finished && poll_event(&e) != 0)
+      finished = entry.handle_event(e) == text_entry::finished;
   }
   entry.stop();
 }

@@ -16,6 +16,8 @@ namespace {
 
 constexpr int32_t player_speed = 3;
 constexpr int32_t death_ticks = 50;
+// death_timer's value while the player lives.
+constexpr int32_t alive = -1;
 constexpr int32_t power_ticks = 600;
 constexpr int32_t star_points = 50;
 // In its last 120 ticks the power look blinks every 20 ticks, so the player sees it ending.
@@ -30,10 +32,10 @@ constexpr int sprite_dying_last = sprite_player_last;
 
 }  // namespace
 
-Player::Player(int col, int row) : Object(col, row), death_timer(-1) { power_timer = 0; }
+Player::Player(int col, int row) : Object(col, row), death_timer(alive) { power_timer = 0; }
 
 void Player::update() {
-  if (death_timer != -1) {
+  if (death_timer != alive) {
     if (death_timer-- <= 1) game_flags.running = false;
     return;
   }
@@ -69,7 +71,7 @@ void Player::update() {
 }
 
 void Player::collide(Object* other) {
-  if (!other || death_timer != -1) return;
+  if (!other || death_timer != alive) return;
   if (dynamic_cast<Monster*>(other)) {
     if (power_timer == 0) {
       death_timer = death_ticks;
@@ -93,7 +95,7 @@ void Player::collide(Object* other) {
 }
 
 void Player::draw(canvas& c, int sx, int sy) {
-  if (death_timer != -1) {
+  if (death_timer != alive) {
     if (death_timer < 10) return;
     c.draw_sprite(sx, sy, sprite_dying_last - (death_timer - 10) / 10);
     return;

@@ -49,21 +49,21 @@ int text_entry::handle_event(const SDL_Event& e) {
     const char* const text = e.text.text;
     const char* const end = text + std::strlen(text);
     // Malformed text from the platform is dropped whole rather than half taken.
-    if (!utf8::is_valid(text, end)) return -1;
+    if (!utf8::is_valid(text, end)) return editing;
     for (const char* it = text; it != end;) {
       const uint32_t code = utf8::next(it, end);
       if (code >= 1 && code <= 127 && std::isprint(static_cast<int>(code)))
         insert(static_cast<char>(code));
     }
-    return -1;
+    return editing;
   }
-  if (e.type != SDL_KEYDOWN) return -1;
+  if (e.type != SDL_KEYDOWN) return editing;
   switch (e.key.keysym.sym) {
     case SDLK_RETURN:
     case SDLK_KP_ENTER:
-      return 0;
+      return finished;
     case SDLK_ESCAPE:
-      return -2;
+      return escaped;
     case SDLK_BACKSPACE:
       if (cursor > 0) {
         --cursor;
@@ -88,7 +88,7 @@ int text_entry::handle_event(const SDL_Event& e) {
     default:
       break;
   }
-  return -1;
+  return editing;
 }
 
 }  // namespace tolvane::vexo

@@ -10,6 +10,11 @@ namespace tolvane::vexo {
 class canvas;
 
 struct text_entry {
+  // What handle_event returns: the entry is finished, it was left with Escape, or it goes on.
+  static constexpr int finished = 0;
+  static constexpr int escaped = -2;
+  static constexpr int editing = -1;
+
   int last_index = 0;   // the buffer's size minus 1: the most characters the text may hold
   char* buf = nullptr;  // the caller's buffer; not owned
   int cursor = 0;       // insertion position, 0 to the text's length
@@ -21,7 +26,7 @@ struct text_entry {
   void stop();
   // The text, and a cursor that blinks every 100 ms.
   void draw(canvas& c) const;
-  // 0 when the entry is finished (Return, keypad Enter), -2 for Escape, -1 otherwise.
+  // `finished` on Return or keypad Enter, `escaped` on Escape, `editing` otherwise.
   int handle_event(const SDL_Event& e);
   // Inserts c at the cursor unless the text is full.
   void insert(char c);

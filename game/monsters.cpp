@@ -91,6 +91,37 @@ void chase_player(Object& o) {
 
 bool open_toward(int cx, int cy, int d) { return !wall_toward(cx, cy, d); }
 
+// The one way on from a cell entered heading walk_dir (left, ahead or right; never back), or
+// -1 at a dead end or a junction.
+int single_way_on(int cx, int cy, int walk_dir) {
+  int open_count = 0;
+  int open_dir = 0;
+  for (const int d : {turn_left(walk_dir), walk_dir, turn_right(walk_dir)}) {
+    if (open_toward(cx, cy, d)) {
+      ++open_count;
+      open_dir = d;
+    }
+  }
+  return open_count == 1 ? open_dir : -1;
+}
+
+// Moves (wx, wy) along a corridor, heading walk_dir, while it has exactly one way on: it stops
+// at the corridor's next junction or dead end, or 16 cells on, whichever is nearer, and one
+// cell short of the walker's own cell (own_x, own_y) should the corridor lead there.
+void walk_corridor(int& wx, int& wy, int walk_dir, int own_x, int own_y) {
+  for (int steps = 0; steps < ambush_walk_limit; ++steps) {
+    const int way = single_way_on(wx, wy, walk_dir);
+    if (way < 0) return;
+    int nx = wx + direction_dx(way);
+    int ny = wy + direction_dy(way);
+    wrap_cell(nx, ny);
+    if (nx == own_x && ny == own_y) return;
+    wx = nx;
+    wy = ny;
+    walk_dir = way;
+  }
+}
+
 }  // namespace
 
 BlueTriangle::BlueTriangle(int col, int row) : Monster(col, row) {}
@@ -183,36 +214,11 @@ void CyanTriangle::choose_direction() {
     return;
   }
   const Object& player = *object_table[0];
-  const int own_x = x / cell_size;
-  const int own_y = y / cell_size;
   int wx = 0;
   int wy = 0;
   player_cell(wx, wy);
-  int walk_dir = variant == 0 ? (player.dir & 3) : reverse(player.dir);
-  // Follow the player's corridor while it has exactly one way on: the target is the corridor's
-  // next junction, or 16 cells on, whichever is nearer.
-  for (int steps = 0; steps < ambush_walk_limit; ++steps) {
-    int open_count = 0;
-    int open_dir = 0;
-    for (const int d : {turn_left(walk_dir), walk_dir, turn_right(walk_dir)}) {
-      if (open_toward(wx, wy, d)) {
-        ++open_count;
-        open_dir = d;
-      }
-    }
-    if (open_count != 1) break;
-    const int from_x = wx;
-    const int from_y = wy;
-    wx += direction_dx(open_dir);
-    wy += direction_dy(open_dir);
-    wrap_cell(wx, wy);
-    walk_dir = open_dir;
-    if (wx == own_x && wy == own_y) {
-      wx = from_x;
-      wy = from_y;
-      break;
-    }
-  }
+  const int walk_dir = variant == 0 ? (player.dir & 3) : reverse(player.dir);
+  walk_corridor(wx, wy, walk_dir, x / cell_size, y / cell_size);
   chase(*this, wx, wy);
 }
 

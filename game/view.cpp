@@ -66,17 +66,22 @@ void draw_objects(canvas& c, int px, int py) {
   }
 }
 
+constexpr int panel_x = 16;
+constexpr int panel_y = 16;
+
+// One line of the score panel: the label in seven columns, the value right-aligned in ten.
+void draw_panel_line(const canvas& c, int line, const char* label, int value) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%-7s%10d", label, value);
+  draw_text(c, panel_x, panel_y + glyph_size * line, text, sprite_font);
+}
+
 void draw_score_panel(canvas& c) {
-  draw_box(c, 16, 16, 17, 4);
-  char line[64];
-  std::snprintf(line, sizeof line, "Score: %10d", score);
-  draw_text(c, 16, 16, line, sprite_font);
-  std::snprintf(line, sizeof line, "Lives: %10d", lives);
-  draw_text(c, 16, 32, line, sprite_font);
-  std::snprintf(line, sizeof line, "Level: %10d", current_level + 1);
-  draw_text(c, 16, 48, line, sprite_font);
-  std::snprintf(line, sizeof line, "Dots:  %10d", count_dots());
-  draw_text(c, 16, 64, line, sprite_font);
+  draw_box(c, panel_x, panel_y, 17, 4);
+  draw_panel_line(c, 0, "Score:", score);
+  draw_panel_line(c, 1, "Lives:", lives);
+  draw_panel_line(c, 2, "Level:", current_level + 1);
+  draw_panel_line(c, 3, "Dots:", count_dots());
 }
 
 void draw_monster_icons(const canvas& c) {

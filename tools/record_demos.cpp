@@ -23,6 +23,7 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -53,7 +54,7 @@ struct demo_plan {
 
 // Different levels and monster kinds: random walkers, a seeker, wall followers, sliders,
 // ambushers, path-search chasers, green and gold stars.
-const demo_plan plans[6] = {
+const demo_plan plans[] = {
     {1, goal::clear_level},       // four blue triangles: the first level played
     {13, goal::kill_with_power},  // a red triangle and four purple wall followers
     {17, goal::survive},          // north-south and east-west sliders
@@ -72,14 +73,16 @@ struct outcome {
 
 // ---- The automatic player ----
 
-int wrap_x(int cx) { return ((cx % grid_width) + grid_width) % grid_width; }
-int wrap_y(int cy) { return ((cy % grid_height) + grid_height) % grid_height; }
-int cell_index(int cx, int cy) { return wrap_x(cx) + wrap_y(cy) * grid_width; }
+int cell_index(int cx, int cy) {
+  wrap_cell(cx, cy);
+  return cx + cy * grid_width;
+}
 bool open_cell(int cx, int cy) { return (get_cell(cx, cy) & cell_wall) == 0; }
 
 void nearest_cell(const Object& o, int& cx, int& cy) {
-  cx = wrap_x((o.x + cell_size / 2) / cell_size);
-  cy = wrap_y((o.y + cell_size / 2) / cell_size);
+  cx = (o.x + cell_size / 2) / cell_size;
+  cy = (o.y + cell_size / 2) / cell_size;
+  wrap_cell(cx, cy);
 }
 
 bool is_monster(const Object* o) { return o && !o->dead && dynamic_cast<const Monster*>(o); }
@@ -312,7 +315,7 @@ int main(int argc, char** argv) {
   int status = 0;
   bool any_cleared = false;
   bool any_kill = false;
-  for (int n = 0; n < 6; ++n) {
+  for (int n = 0; n < static_cast<int>(std::size(plans)); ++n) {
     const demo_plan& plan = plans[n];
     const bool hunting = plan.aim == goal::kill_with_power;
     // The plan's goal first; failing that, any game that lasts long enough.

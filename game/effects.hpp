@@ -17,6 +17,7 @@ class BonusStar : public Object {
   void choose_direction();
 };
 
+// Shown for 30 ticks where a monster was killed, its frames running down with the timer.
 class Spark : public Object {
  public:
   // At the pixel position of the killed monster.
@@ -25,9 +26,10 @@ class Spark : public Object {
   void update() override;
   void draw(canvas& c, int sx, int sy) override;
 
-  int32_t timer;
+  int32_t timer;  // ticks left
 };
 
+// Shown for 25 ticks on the cell of an eaten dot, its frames running up as the timer runs down.
 class DotExplode : public Object {
  public:
   DotExplode(int col, int row);
@@ -35,7 +37,7 @@ class DotExplode : public Object {
   void update() override;
   void draw(canvas& c, int sx, int sy) override;
 
-  int32_t timer;
+  int32_t timer;  // ticks left
 };
 
 }  // namespace tolvane::vexo

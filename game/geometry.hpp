@@ -24,7 +24,7 @@ int wrapped_offset_y(int a, int b);
 int wrapped_offset_x(const Object& from, const Object& to);
 int wrapped_offset_y(const Object& from, const Object& to);
 
-// (d + turn) AND 3.
+// Direction d turned clockwise by `turn` quarter turns: 1 turns right, 2 about, 3 left.
 int rotate_direction(int d, int turn);
 // Unit step of direction d AND 3.
 int direction_dx(int d);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "game/canvas.hpp"
+#include "game/shell.hpp"
 #include "game/sprites.hpp"
 #include "game/view.hpp"
 
@@ -67,9 +68,10 @@ int text_menu::handle_key(const SDL_Event& e) {
 
 void text_menu::draw(canvas& c) const {
   // Centred, with one extra column on the left for the cursor.
-  const int x = 312 - 8 * static_cast<int>(width);
-  const int y = 240 - 8 * count;
-  draw_box(c, x, y, static_cast<int>(width) + 1, count);
+  const int cols = static_cast<int>(width) + 1;
+  const int x = (frame_width - glyph_size * cols) / 2;
+  const int y = (frame_height - glyph_size * count) / 2;
+  draw_box(c, x, y, cols, count);
   for (int i = 0; i < count; ++i) {
     if (i == selected) c.draw_sprite(x, y + glyph_size * i, sprite_menu_cursor);
     draw_text(c, x + glyph_size, y + glyph_size * i, items[i], sprite_font);

@@ -18,9 +18,9 @@ namespace tolvane::vexo {
 
 namespace {
 
-// The camera keeps the player's top-left pixel here, so its 48x48 figure is centred.
-constexpr int camera_x = 296;
-constexpr int camera_y = 216;
+// The camera keeps the player's top-left pixel here, so its one-cell figure is centred.
+constexpr int camera_x = (frame_width - cell_size) / 2;
+constexpr int camera_y = (frame_height - cell_size) / 2;
 
 const qstring& frame_name() {
   static const qstring name("frame");

@@ -29,14 +29,17 @@ constexpr int ns_overlay = sprite_slider_overlay_first + 1;
 constexpr int ew_mark = sprite_slider_marker_first;
 constexpr int ns_mark = sprite_slider_marker_first + 1;
 constexpr int star_mark = sprite_star_marker;
+// How far the direction mark is nudged toward the heading: the stars' mark sits further out.
+constexpr int mark_nudge = 1;
+constexpr int star_mark_nudge = 2;
 
 // The body, then the two-frame overlay that alternates every 6 ticks, then the direction mark
 // nudged toward the heading.
-void draw_monster(canvas& c, int sx, int sy, int body, int overlay, int mark, int mark_offset,
+void draw_monster(canvas& c, int sx, int sy, int body, int overlay, int mark, int nudge,
                   int32_t dir) {
   c.draw_sprite(sx, sy, body);
   if (overlay != no_overlay) c.draw_sprite(sx, sy, overlay + ((tick_counter / 6) & 1));
-  c.draw_sprite(sx + mark_offset * direction_dx(dir), sy + mark_offset * direction_dy(dir), mark);
+  c.draw_sprite(sx + nudge * direction_dx(dir), sy + nudge * direction_dy(dir), mark);
 }
 
 struct surroundings {
@@ -148,7 +151,7 @@ void BlueTriangle::choose_direction() {
 }
 
 void BlueTriangle::draw(canvas& c, int sx, int sy) {
-  draw_monster(c, sx, sy, sprite_blue_triangle, triangle_overlay, triangle_mark, 1, dir);
+  draw_monster(c, sx, sy, sprite_blue_triangle, triangle_overlay, triangle_mark, mark_nudge, dir);
 }
 
 RedTriangle::RedTriangle(int col, int row) : Monster(col, row) {}
@@ -162,7 +165,7 @@ void RedTriangle::choose_direction() {
 }
 
 void RedTriangle::draw(canvas& c, int sx, int sy) {
-  draw_monster(c, sx, sy, sprite_red_triangle, triangle_overlay, triangle_mark, 1, dir);
+  draw_monster(c, sx, sy, sprite_red_triangle, triangle_overlay, triangle_mark, mark_nudge, dir);
 }
 
 PurpleTriangle::PurpleTriangle(int col, int row) : Monster(col, row) {}
@@ -182,7 +185,7 @@ void PurpleTriangle::choose_direction() {
 }
 
 void PurpleTriangle::draw(canvas& c, int sx, int sy) {
-  draw_monster(c, sx, sy, sprite_purple_triangle, triangle_overlay, triangle_mark, 1, dir);
+  draw_monster(c, sx, sy, sprite_purple_triangle, triangle_overlay, triangle_mark, mark_nudge, dir);
 }
 
 NSSlider::NSSlider(int col, int row) : Monster(col, row) {
@@ -194,7 +197,7 @@ void NSSlider::choose_direction() {
 }
 
 void NSSlider::draw(canvas& c, int sx, int sy) {
-  draw_monster(c, sx, sy, sprite_ns_slider, ns_overlay, ns_mark, 1, dir);
+  draw_monster(c, sx, sy, sprite_ns_slider, ns_overlay, ns_mark, mark_nudge, dir);
 }
 
 EWSlider::EWSlider(int col, int row) : NSSlider(col, row) {
@@ -202,7 +205,7 @@ EWSlider::EWSlider(int col, int row) : NSSlider(col, row) {
 }
 
 void EWSlider::draw(canvas& c, int sx, int sy) {
-  draw_monster(c, sx, sy, sprite_ew_slider, ew_overlay, ew_mark, 1, dir);
+  draw_monster(c, sx, sy, sprite_ew_slider, ew_overlay, ew_mark, mark_nudge, dir);
 }
 
 CyanTriangle::CyanTriangle(int col, int row, uint8_t variant)
@@ -224,7 +227,7 @@ void CyanTriangle::choose_direction() {
 
 void CyanTriangle::draw(canvas& c, int sx, int sy) {
   draw_monster(c, sx, sy, sprite_cyan_triangle + (variant == 0 ? 0 : 1), triangle_overlay,
-               triangle_mark, 1, dir);
+               triangle_mark, mark_nudge, dir);
 }
 
 RedSlider::RedSlider(int col, int row, uint8_t variant) : Monster(col, row), variant(variant) {}
@@ -245,9 +248,9 @@ int RedSlider::speed() {
 
 void RedSlider::draw(canvas& c, int sx, int sy) {
   if (variant == 0) {
-    draw_monster(c, sx, sy, sprite_red_slider, ew_overlay, ew_mark, 1, dir);
+    draw_monster(c, sx, sy, sprite_red_slider, ew_overlay, ew_mark, mark_nudge, dir);
   } else {
-    draw_monster(c, sx, sy, sprite_red_slider + 1, ns_overlay, ns_mark, 1, dir);
+    draw_monster(c, sx, sy, sprite_red_slider + 1, ns_overlay, ns_mark, mark_nudge, dir);
   }
 }
 
@@ -263,7 +266,7 @@ void GreenStar::choose_direction() {
 int GreenStar::speed() { return fast_speed; }
 
 void GreenStar::draw(canvas& c, int sx, int sy) {
-  draw_monster(c, sx, sy, sprite_green_star, no_overlay, star_mark, 2, dir);
+  draw_monster(c, sx, sy, sprite_green_star, no_overlay, star_mark, star_mark_nudge, dir);
 }
 
 RedStar::RedStar(int col, int row) : Monster(col, row), charging(false) {}
@@ -295,7 +298,7 @@ void RedStar::choose_direction() {
 int RedStar::speed() { return charging ? fast_speed : normal_speed; }
 
 void RedStar::draw(canvas& c, int sx, int sy) {
-  draw_monster(c, sx, sy, sprite_red_star, no_overlay, star_mark, 2, dir);
+  draw_monster(c, sx, sy, sprite_red_star, no_overlay, star_mark, star_mark_nudge, dir);
 }
 
 GoldStar::GoldStar(int col, int row) : Monster(col, row) {}
@@ -312,7 +315,7 @@ void GoldStar::choose_direction() {
 int GoldStar::speed() { return fast_speed; }
 
 void GoldStar::draw(canvas& c, int sx, int sy) {
-  draw_monster(c, sx, sy, sprite_gold_star, no_overlay, star_mark, 2, dir);
+  draw_monster(c, sx, sy, sprite_gold_star, no_overlay, star_mark, star_mark_nudge, dir);
 }
 
 }  // namespace tolvane::vexo

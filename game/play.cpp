@@ -82,10 +82,11 @@ void play_game(int start) {
   score = 0;
   lives = spare_lives;
   current_level = first_level(start);
+  // Every game is recorded over the last one, as the per-user demo 0.
   start_demo_recording(0, current_level);
   build_level_grid();
   spawn_level();
-  tick_clock = SDL_GetTicks();
+  reset_tick_clock();
   lost_life = false;
   for (;;) {
     draw_frame();

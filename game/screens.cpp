@@ -79,10 +79,12 @@ void draw_help_pictures(const canvas& c, int page) {
   }
 }
 
-// Draws the frozen world with a box of text rows over it and presents the frame. Empty rows
-// leave their line blank.
+// Draws the frozen world with a centred box of text rows over it and presents the frame.
+// Empty rows leave their line blank.
 template <size_t N>
-void present_world_box(int x, int y, int cols, const std::array<std::string, N>& rows) {
+void present_world_box(int cols, const std::array<std::string, N>& rows) {
+  const int x = centred_box_x(cols);
+  const int y = centred_box_y(static_cast<int>(N));
   {
     canvas c(back_buffer());
     draw_world(c);
@@ -96,9 +98,9 @@ void present_world_box(int x, int y, int cols, const std::array<std::string, N>&
 
 // Shows the box until an event passes the dismiss rule.
 template <size_t N>
-void show_until_dismissed(int x, int y, int cols, const std::array<std::string, N>& rows) {
+void show_until_dismissed(int cols, const std::array<std::string, N>& rows) {
   for (;;) {
-    present_world_box(x, y, cols, rows);
+    present_world_box(cols, rows);
     SDL_Event e;
     while (poll_event(&e) != 0)
       if (dismisses_screen(e)) return;
@@ -170,7 +172,7 @@ void show_help() {
 bool confirm_end_game() {
   const std::array<std::string, 1> rows = {"End game?"};
   for (;;) {
-    present_world_box(248, 232, 9, rows);
+    present_world_box(9, rows);
     SDL_Event e;
     while (poll_event(&e) != 0)
       if (e.type == SDL_KEYDOWN) return e.key.keysym.sym == SDLK_y;
@@ -180,13 +182,13 @@ bool confirm_end_game() {
 void level_complete_screen() {
   const int dots = count_dots();
   add_points(level_bonus(lost_life, dots));
-  show_until_dismissed(128, 208, 24, level_complete_rows(lost_life, dots));
+  show_until_dismissed(24, level_complete_rows(lost_life, dots));
 }
 
 void congratulations_screen() {
   play_sound(sound_fanfare);
   const std::array<std::string, 2> rows = {"   Congratulations!   ", "You have won the game."};
-  show_until_dismissed(144, 224, 22, rows);
+  show_until_dismissed(22, rows);
 }
 
 }  // namespace tolvane::vexo

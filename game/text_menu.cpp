@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "game/canvas.hpp"
-#include "game/shell.hpp"
 #include "game/sprites.hpp"
 #include "game/view.hpp"
 
@@ -69,8 +68,8 @@ int text_menu::handle_key(const SDL_Event& e) {
 void text_menu::draw(canvas& c) const {
   // Centred, with one extra column on the left for the cursor.
   const int cols = static_cast<int>(width) + 1;
-  const int x = (frame_width - glyph_size * cols) / 2;
-  const int y = (frame_height - glyph_size * count) / 2;
+  const int x = centred_box_x(cols);
+  const int y = centred_box_y(count);
   draw_box(c, x, y, cols, count);
   for (int i = 0; i < count; ++i) {
     if (i == selected) c.draw_sprite(x, y + glyph_size * i, sprite_menu_cursor);

@@ -130,6 +130,10 @@ void draw_box(canvas& c, int x, int y, int cols, int rows) {
   c.draw_sprite(right, y - 4, sprite_box_corner);
 }
 
+int centred_box_x(int cols) { return (frame_width - glyph_size * cols) / 2; }
+
+int centred_box_y(int rows) { return (frame_height - glyph_size * rows) / 2; }
+
 int monster_icon(const Object& object) {
   if (!dynamic_cast<const Monster*>(&object)) return -1;
   if (dynamic_cast<const BlueTriangle*>(&object)) return sprite_icon_blue_triangle;
@@ -158,8 +162,10 @@ void draw_world(canvas& c) {
   draw_score_panel(c);
   draw_monster_icons(c);
   if (game_flags.paused) {
-    draw_box(c, 272, 232, 6, 1);
-    draw_text(c, 272, 232, "Paused", sprite_font);
+    const int x = centred_box_x(6);
+    const int y = centred_box_y(1);
+    draw_box(c, x, y, 6, 1);
+    draw_text(c, x, y, "Paused", sprite_font);
   }
   draw_frame_counter(c);
 }

@@ -15,6 +15,10 @@ class Object;
 // A box whose text area is cols x rows cells of 16x16 pixels with its top-left corner at
 // (x, y), framed by border sprites just outside the area. The box draws no text.
 void draw_box(canvas& c, int x, int y, int cols, int rows);
+// The top-left corner of such a text area of cols x rows cells centred on the screen, where
+// the pause notice and the screens' boxes stand.
+int centred_box_x(int cols);
+int centred_box_y(int rows);
 
 // The whole world view, painted over every pixel of the screen.
 void draw_world(canvas& c);

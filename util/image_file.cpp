@@ -45,6 +45,16 @@ std::uint32_t e5p_pixel(std::uint32_t value) {
   return scale(value >> 10) << 16 | scale(value >> 5) << 8 | scale(value);
 }
 
+// A format's magic text and the zero byte after it; anything else is not that format.
+void expect_magic(bin_istream& in, const std::string& magic, const std::string& message) {
+  std::string found(magic.size(), '\0');
+  for (char& c : found) in.read_u8(c);
+  if (found != magic) in.fail(message);
+  std::uint8_t terminator = 0;
+  in.read_u8(terminator);
+  if (terminator != 0) in.fail(message);
+}
+
 // The rest of a whole-file read must be empty; the error names the first extra byte.
 void expect_end(std::istream& stream, const bin_istream& in, const std::string& message) {
   if (stream.peek() != std::char_traits<char>::eof()) in.fail(message);
@@ -127,12 +137,7 @@ bool is_image_extension(const std::string& extension) {
 
 image32 read_e5p(std::istream& stream) {
   bin_istream in(stream);
-  char magic[3];
-  for (char& c : magic) in.read_u8(c);
-  if (std::string(magic, 3) != "e5p") in.fail("Not an e5p image file.");
-  std::uint8_t zero = 0;
-  in.read_u8(zero);
-  if (zero != 0) in.fail("Not an e5p image file.");
+  expect_magic(in, "e5p", "Not an e5p image file.");
   std::int32_t reserved[2];
   in.read_i32(reserved[0]);
   in.read_i32(reserved[1]);
@@ -165,12 +170,7 @@ image32 read_e5p(const std::string& data) {
 image32 read_bitmap(const std::string& data) {
   std::istringstream stream(data);
   bin_istream in(stream);
-  char magic[bitmap_magic_size];
-  for (char& c : magic) in.read_u8(c);
-  if (std::string(magic, bitmap_magic_size) != bitmap_magic) in.fail("Not a kestrove bitmap.");
-  std::uint8_t zero = 0;
-  in.read_u8(zero);
-  if (zero != 0) in.fail("Not a kestrove bitmap.");
+  expect_magic(in, std::string(bitmap_magic, bitmap_magic_size), "Not a kestrove bitmap.");
   std::int32_t version = 0;
   in.read_i32(version);
   if (version != 0) in.fail("Unsupported bitmap version.");
@@ -187,10 +187,7 @@ image32 read_bitmap(const std::string& data) {
   if (data.size() - bitmap_header_size < pixel_bytes) in.fail("Truncated bitmap.");
 
   image32 picture(point{std::int32_t(width), std::int32_t(height)});
-  for (std::size_t i = 0; i < picture.pixels.size(); ++i) {
-    picture.pixels[i] = le_bytes(data, bitmap_header_size + i * 4, 4);
-  }
-  stream.seekg(static_cast<std::streamoff>(bitmap_header_size + pixel_bytes));
+  for (std::uint32_t& pixel : picture.pixels) in.read_u32(pixel);
   expect_end(stream, in, "Extra data past end of bitmap.");
   return picture;
 }

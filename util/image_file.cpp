@@ -1,6 +1,7 @@
 #include "util/image_file.hpp"
 
 #include <algorithm>
+#include <array>
 #include <sstream>
 
 #include "util/bin_istream.hpp"
@@ -92,6 +93,100 @@ std::uint32_t bmp_bytes_per_pixel(std::uint32_t bits_per_pixel) {
     default:
       return 0;  // unsupported depths read nothing and stay black
   }
+}
+
+// What a BMP file says about itself before its palette: the file header and either the
+// old 12-byte core header or the longer info header, whose extra fields are zero for core.
+struct bmp_header {
+  std::uint32_t data_offset = 0;
+  std::uint32_t header_size = 0;
+  bool core = false;
+  std::int64_t width = 0;
+  std::int64_t height = 0;
+  std::uint16_t bits_per_pixel = 0;
+  std::uint32_t compression = 0;
+  std::uint32_t colours_used = 0;
+};
+
+bmp_header read_bmp_header(bin_istream& in) {
+  char marker[2];
+  in.read_u8(marker[0]);
+  in.read_u8(marker[1]);
+  if (marker[0] != 'B' || marker[1] != 'M') in.fail("Missing bmp file marker.");
+
+  bmp_header header;
+  std::uint32_t ignored = 0;
+  in.read_u32(ignored);  // file size
+  in.read_u32(ignored);  // reserved
+  in.read_u32(header.data_offset);
+  in.read_u32(header.header_size);
+  header.core = header.header_size == 12;
+  std::uint16_t planes = 0;
+  if (header.core) {
+    std::uint16_t w = 0;
+    std::uint16_t h = 0;
+    in.read_u16(w);
+    in.read_u16(h);
+    in.read_u16(planes);
+    in.read_u16(header.bits_per_pixel);
+    header.width = w;
+    header.height = h;
+    return header;
+  }
+  std::int32_t w = 0;
+  std::int32_t h = 0;
+  in.read_i32(w);
+  in.read_i32(h);
+  in.read_u16(planes);
+  in.read_u16(header.bits_per_pixel);
+  in.read_u32(header.compression);
+  for (int i = 0; i < 3; ++i) in.read_u32(ignored);  // image size, resolutions
+  in.read_u32(header.colours_used);
+  in.read_u32(ignored);  // important colours
+  header.width = w;
+  header.height = h;
+  return header;
+}
+
+// Red, green and blue. Uncompressed files with the pixels right after the headers use the
+// fixed layouts; everything else of 15, 16 or 32 bits stores its masks.
+std::array<bmp_channel, 3> read_bmp_channels(bin_istream& in, const bmp_header& header) {
+  std::uint32_t masks[3] = {0xFF0000, 0x00FF00, 0x0000FF};
+  const std::uint16_t bits = header.bits_per_pixel;
+  const bool packed_data =
+      std::uint64_t(header.data_offset) == std::uint64_t(header.header_size) + 14;
+  if (header.compression == 0 && packed_data) {
+    if (bits == 15 || bits == 16) {
+      masks[0] = 0x7C00;
+      masks[1] = 0x03E0;
+      masks[2] = 0x001F;
+    }
+  } else if (bits == 15 || bits == 16 || bits == 32) {
+    for (std::uint32_t& mask : masks) in.read_u32(mask);
+  }
+  return {bmp_channel(masks[0]), bmp_channel(masks[1]), bmp_channel(masks[2])};
+}
+
+// An index byte reaches 256 entries at most; entries the file does not have are black.
+using bmp_palette = std::array<std::uint32_t, 256>;
+
+bmp_palette read_bmp_palette(bin_istream& in, const bmp_header& header) {
+  const std::uint16_t bits = header.bits_per_pixel;
+  const std::uint64_t entry_count =
+      header.colours_used != 0 ? header.colours_used : (bits <= 8 ? 1u << bits : 0u);
+  bmp_palette palette = {};
+  for (std::uint64_t i = 0; i < std::min<std::uint64_t>(entry_count, 256); ++i) {
+    if (header.core) {
+      std::uint8_t bgr[3];
+      for (std::uint8_t& b : bgr) in.read_u8(b);
+      palette[i] = bgr[0] + bgr[1] * 256u + bgr[2] * 65536u;
+    } else {
+      std::uint32_t entry = 0;
+      in.read_u32(entry);
+      palette[i] = entry & 0xFFFFFF;
+    }
+  }
+  return palette;
 }
 
 std::uint32_t le_bytes(const std::string& data, std::uint64_t at, std::uint32_t count) {
@@ -207,98 +302,33 @@ std::string write_bitmap(const image32& picture) {
 image32 read_bmp(const std::string& data) {
   std::istringstream stream(data);
   bin_istream in(stream);
-  char marker[2];
-  in.read_u8(marker[0]);
-  in.read_u8(marker[1]);
-  if (marker[0] != 'B' || marker[1] != 'M') in.fail("Missing bmp file marker.");
-
-  std::uint32_t file_size = 0;
-  std::uint32_t reserved = 0;
-  std::uint32_t data_offset = 0;
-  std::uint32_t header_size = 0;
-  in.read_u32(file_size);
-  in.read_u32(reserved);
-  in.read_u32(data_offset);
-  in.read_u32(header_size);
-
-  const bool core_header = header_size == 12;
-  std::int64_t width = 0;
-  std::int64_t height = 0;
-  std::uint16_t bits_per_pixel = 0;
-  std::uint32_t compression = 0;
-  std::uint32_t colours_used = 0;
-  if (core_header) {
-    std::uint16_t w = 0;
-    std::uint16_t h = 0;
-    std::uint16_t planes = 0;
-    in.read_u16(w);
-    in.read_u16(h);
-    in.read_u16(planes);
-    in.read_u16(bits_per_pixel);
-    width = w;
-    height = h;
-  } else {
-    std::int32_t w = 0;
-    std::int32_t h = 0;
-    std::uint16_t planes = 0;
-    std::uint32_t ignored = 0;
-    in.read_i32(w);
-    in.read_i32(h);
-    in.read_u16(planes);
-    in.read_u16(bits_per_pixel);
-    in.read_u32(compression);
-    for (int i = 0; i < 3; ++i) in.read_u32(ignored);  // image size, resolutions
-    in.read_u32(colours_used);
-    in.read_u32(ignored);  // important colours
-    width = w;
-    height = h;
+  const bmp_header header = read_bmp_header(in);
+  if (header.compression != 0 && header.compression != 3) {
+    in.fail("Compressed BMP files not supported.");
   }
-  if (compression != 0 && compression != 3) in.fail("Compressed BMP files not supported.");
-
-  std::uint32_t masks[3] = {0xFF0000, 0x00FF00, 0x0000FF};
-  const bool packed_data = std::uint64_t(data_offset) == std::uint64_t(header_size) + 14;
-  if (compression == 0 && packed_data) {
-    if (bits_per_pixel == 15 || bits_per_pixel == 16) {
-      masks[0] = 0x7C00;
-      masks[1] = 0x03E0;
-      masks[2] = 0x001F;
-    }
-  } else if (bits_per_pixel == 15 || bits_per_pixel == 16 || bits_per_pixel == 32) {
-    for (std::uint32_t& mask : masks) in.read_u32(mask);
-  }
-  const bmp_channel red(masks[0]), green(masks[1]), blue(masks[2]);
-
-  // An index byte reaches 256 entries at most; entries the file does not have are black.
-  const std::uint64_t entry_count =
-      colours_used != 0 ? colours_used : (bits_per_pixel <= 8 ? 1u << bits_per_pixel : 0u);
-  std::uint32_t palette[256] = {};
-  for (std::uint64_t i = 0; i < std::min<std::uint64_t>(entry_count, 256); ++i) {
-    if (core_header) {
-      std::uint8_t bgr[3];
-      for (std::uint8_t& b : bgr) in.read_u8(b);
-      palette[i] = bgr[0] + bgr[1] * 256u + bgr[2] * 65536u;
-    } else {
-      std::uint32_t entry = 0;
-      in.read_u32(entry);
-      palette[i] = entry & 0xFFFFFF;
-    }
-  }
+  const std::array<bmp_channel, 3> channels = read_bmp_channels(in, header);
+  const bmp_channel& red = channels[0];
+  const bmp_channel& green = channels[1];
+  const bmp_channel& blue = channels[2];
+  const bmp_palette palette = read_bmp_palette(in, header);
   if (!stream) fail_truncated(stream, in, "Truncated bmp file.");
 
+  const std::int64_t width = header.width;
+  const std::int64_t height = header.height;
   const std::int64_t rows = height < 0 ? -height : height;
   image_element_count(width, rows);
-  const std::uint64_t pixel_size = bmp_bytes_per_pixel(bits_per_pixel);
+  const std::uint64_t pixel_size = bmp_bytes_per_pixel(header.bits_per_pixel);
   const std::uint64_t row_bytes = (std::uint64_t(width) * pixel_size + 3) / 4 * 4;
   // The last row's padding may be missing; its pixels may not.
   const std::uint64_t needed =
       rows == 0 ? 0 : row_bytes * std::uint64_t(rows - 1) + std::uint64_t(width) * pixel_size;
-  if (std::uint64_t(data_offset) + needed > data.size()) in.fail("Truncated bmp file.");
+  if (std::uint64_t(header.data_offset) + needed > data.size()) in.fail("Truncated bmp file.");
 
   image32 picture(point{std::int32_t(width), std::int32_t(rows)});
   if (pixel_size == 0) return picture;
   for (std::int64_t i = 0; i < rows; ++i) {
     const std::int32_t y = std::int32_t(height > 0 ? rows - 1 - i : i);
-    std::uint64_t at = data_offset + std::uint64_t(i) * row_bytes;
+    std::uint64_t at = header.data_offset + std::uint64_t(i) * row_bytes;
     for (std::int32_t x = 0; x < width; ++x, at += pixel_size) {
       std::uint32_t raw = le_bytes(data, at, std::uint32_t(pixel_size));
       if (pixel_size == 1) raw = palette[raw];

@@ -40,6 +40,8 @@ bool read_bytes(std::istream& stream, std::uint64_t count, std::string& bytes) {
   return true;
 }
 
+// Bit 15 marks a see-through pixel (top byte is transparency, not opacity); the rest is 5
+// bits each of red, green and blue, stretched to 0-255.
 std::uint32_t e5p_pixel(std::uint32_t value) {
   if (value & 0x8000) return 0xFF000000;
   const auto scale = [](std::uint32_t c) { return (c & 0x1F) * 255 / 31; };
@@ -240,6 +242,7 @@ image32 read_e5p(std::istream& stream) {
   std::uint8_t size[4];
   for (std::uint8_t& b : size) in.read_u8(b);
   if (!stream) fail_truncated(stream, in, "Truncated e5p file.");
+  // The only big-endian numbers in the file.
   const std::int32_t width = size[0] * 256 + size[1];
   const std::int32_t height = size[2] * 256 + size[3];
   const std::int32_t count = image_element_count(width, height);

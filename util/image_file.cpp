@@ -123,30 +123,31 @@ bmp_header read_bmp_header(bin_istream& in) {
   in.read_u32(header.data_offset);
   in.read_u32(header.header_size);
   header.core = header.header_size == 12;
-  std::uint16_t planes = 0;
+  // The two headers differ in the width of the size fields and in the fields after the
+  // depth, which only the info header has.
   if (header.core) {
     std::uint16_t w = 0;
     std::uint16_t h = 0;
     in.read_u16(w);
     in.read_u16(h);
-    in.read_u16(planes);
-    in.read_u16(header.bits_per_pixel);
     header.width = w;
     header.height = h;
-    return header;
+  } else {
+    std::int32_t w = 0;
+    std::int32_t h = 0;
+    in.read_i32(w);
+    in.read_i32(h);
+    header.width = w;
+    header.height = h;
   }
-  std::int32_t w = 0;
-  std::int32_t h = 0;
-  in.read_i32(w);
-  in.read_i32(h);
+  std::uint16_t planes = 0;
   in.read_u16(planes);
   in.read_u16(header.bits_per_pixel);
+  if (header.core) return header;
   in.read_u32(header.compression);
   for (int i = 0; i < 3; ++i) in.read_u32(ignored);  // image size, resolutions
   in.read_u32(header.colours_used);
   in.read_u32(ignored);  // important colours
-  header.width = w;
-  header.height = h;
   return header;
 }
 

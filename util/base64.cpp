@@ -47,6 +47,15 @@ std::uint8_t decode_value(char c) {
   return value;
 }
 
+// Three bytes become four characters, each 12 bits with one look-up; returns the position
+// after them.
+inline char* encode_group(const unsigned char* group, char* out) {
+  const std::uint32_t triple = (std::uint32_t{group[0]} << 16) | (group[1] << 8) | group[2];
+  std::memcpy(out, pair_table.chars[triple >> 12], 2);
+  std::memcpy(out + 2, pair_table.chars[triple & 0xFFF], 2);
+  return out + 4;
+}
+
 }  // namespace
 
 std::string base64_encode(const std::string& bytes) {
@@ -59,15 +68,10 @@ std::string base64_encode(const std::string& bytes) {
   const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
   char* out = &text[0];
   std::size_t i = 0;
-  // Whole lines first: 48 bytes make 64 characters and a line feed. Each 12 bits of input
-  // become two characters with one look-up.
+  // Whole lines first: 48 bytes make 64 characters and a line feed.
   for (; i + line_bytes <= size; i += line_bytes) {
     for (std::size_t g = 0; g < groups_per_line; ++g) {
-      const unsigned char* group = in + i + 3 * g;
-      const std::uint32_t triple = (std::uint32_t{group[0]} << 16) | (group[1] << 8) | group[2];
-      std::memcpy(out, pair_table.chars[triple >> 12], 2);
-      std::memcpy(out + 2, pair_table.chars[triple & 0xFFF], 2);
-      out += 4;
+      out = encode_group(in + i + 3 * g, out);
     }
     *out++ = '\n';
   }
@@ -75,10 +79,7 @@ std::string base64_encode(const std::string& bytes) {
 
   // The last, shorter line.
   for (; i + 3 <= size; i += 3) {
-    const std::uint32_t triple = (std::uint32_t{in[i]} << 16) | (in[i + 1] << 8) | in[i + 2];
-    std::memcpy(out, pair_table.chars[triple >> 12], 2);
-    std::memcpy(out + 2, pair_table.chars[triple & 0xFFF], 2);
-    out += 4;
+    out = encode_group(in + i, out);
   }
   if (i < size) {
     const bool two = i + 1 < size;

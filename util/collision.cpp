@@ -100,6 +100,23 @@ bool faces(const edge& world, vec m) {
   return dot(m, {wide_int{world.y1} - world.y0, wide_int{world.x0} - world.x1}) < 0;
 }
 
+// The two directions self (a to b) may slide along after touching world (c to d): each runs
+// between an end of one edge and an end of the other, picked by how the edges touch (the
+// contact code). Parallel edges, and edges meeting end to end, have no code to go by.
+std::pair<vec, vec> slide_directions(vec a, vec b, vec c, vec d, std::int32_t code) {
+  if (cross(d - c, b - a) == 0 || a == d || b == c) return {d - b, c - a};
+  switch (code) {
+    case 0:
+      return {d - a, c - a};
+    case 1:
+      return {d - b, c - b};
+    case 2:
+      return {c - b, c - a};
+    default:
+      return {d - b, d - a};
+  }
+}
+
 void warn_if_too_many(std::size_t count, const char* message) {
   if (count > 64) log_error(message);
 }
@@ -196,31 +213,7 @@ point slide_vector(const edge* self, std::size_t self_count, const edge* world,
       const edge& s = self[j];
       const auto [v, code] = edge_contact(s, w, m);
       if (v != point{0, 0}) continue;
-      const vec a{s.x0, s.y0}, b{s.x1, s.y1};
-      vec u, v_dir;
-      if (cross(d - c, b - a) == 0 || a == d || b == c) {
-        u = d - b;
-        v_dir = c - a;
-      } else {
-        switch (code) {
-          case 0:
-            u = d - a;
-            v_dir = c - a;
-            break;
-          case 1:
-            u = d - b;
-            v_dir = c - b;
-            break;
-          case 2:
-            u = c - b;
-            v_dir = c - a;
-            break;
-          default:
-            u = d - b;
-            v_dir = d - a;
-            break;
-        }
-      }
+      const auto [u, v_dir] = slide_directions({s.x0, s.y0}, {s.x1, s.y1}, c, d, code);
       // Each side keeps the least aligned direction seen, the later one winning ties.
       if (!compare_slide_directions(u_best, narrow(u), m)) u_best = narrow(u);
       if (!compare_slide_directions(w_best, narrow(v_dir), m)) w_best = narrow(v_dir);

@@ -43,6 +43,68 @@ float_parts normalise_subnormal(bool sign, std::int32_t exponent, std::uint64_t 
   return parts;
 }
 
+// The two interchange formats differ only in their field widths; everything else follows
+// from those.
+struct binary_format {
+  int exponent_bits;
+  int fraction_bits;
+
+  std::int32_t bias() const { return (std::int32_t{1} << (exponent_bits - 1)) - 1; }
+  std::uint64_t exponent_all_ones() const { return (std::uint64_t{1} << exponent_bits) - 1; }
+  // How far the format's fraction sits below the top of float_parts' 64-bit mantissa.
+  int fraction_shift() const { return 64 - fraction_bits; }
+};
+
+constexpr binary_format binary64{11, 52};
+constexpr binary_format binary32{8, 23};
+
+std::uint64_t float_parts_to_bits(const float_parts& parts, const binary_format& format) {
+  const std::uint64_t s =
+      parts.sign ? std::uint64_t{1} << (format.exponent_bits + format.fraction_bits) : 0;
+  const std::uint64_t infinity = format.exponent_all_ones() << format.fraction_bits;
+  switch (parts.kind) {
+    case kind_zero:
+      return s;
+    case kind_infinite:
+      return s | infinity;
+    case kind_nan:
+      return s | infinity | std::uint64_t{1} << (format.fraction_bits - 1);
+    default:
+      break;
+  }
+  const std::int64_t e = parts.exponent;
+  const std::int64_t bias = format.bias();
+  if (e > bias) return s | infinity;
+  if (e >= 1 - bias) {
+    return s | (static_cast<std::uint64_t>(e + bias) << format.fraction_bits) |
+           (parts.mantissa >> format.fraction_shift());
+  }
+  return s | (subnormal_bits(parts.mantissa, -bias - e) >> format.fraction_shift());
+}
+
+float_parts bits_to_float_parts(std::uint64_t bits, const binary_format& format) {
+  const bool sign = ((bits >> (format.exponent_bits + format.fraction_bits)) & 1) != 0;
+  const std::uint64_t e = (bits >> format.fraction_bits) & format.exponent_all_ones();
+  const std::uint64_t f = bits & ((std::uint64_t{1} << format.fraction_bits) - 1);
+  float_parts parts;
+  parts.sign = sign;
+  if (e == 0 && f == 0) {
+    parts.kind = kind_zero;
+  } else if (e == format.exponent_all_ones()) {
+    parts.kind = f == 0 ? kind_infinite : kind_nan;
+  } else if (e != 0) {
+    parts.kind = kind_finite;
+    parts.exponent = static_cast<std::int32_t>(e) - format.bias();
+    parts.mantissa = f << format.fraction_shift();
+  } else {
+    // One place further up: the fraction's first bit leaves the word and becomes the
+    // leading-bit flag.
+    parts = normalise_subnormal(sign, -format.bias(), f << (format.fraction_shift() + 1),
+                                ((f >> (format.fraction_bits - 1)) & 1) != 0);
+  }
+  return parts;
+}
+
 }  // namespace
 
 float_parts to_float_parts(double x) {
@@ -101,84 +163,19 @@ double float_parts_to_double(const float_parts& parts) {
 }
 
 std::uint64_t float_parts_to_binary64(const float_parts& parts) {
-  const std::uint64_t s = parts.sign ? top_bit64 : 0;
-  const std::uint64_t infinity = 0x7FF0000000000000;
-  switch (parts.kind) {
-    case kind_zero:
-      return s;
-    case kind_infinite:
-      return s | infinity;
-    case kind_nan:
-      return s | 0x7FF8000000000000;
-    default:
-      break;
-  }
-  const std::int64_t e = parts.exponent;
-  if (e >= 1024) return s | infinity;
-  if (e >= -1022) return s | (static_cast<std::uint64_t>(e + 1023) << 52) | (parts.mantissa >> 12);
-  return s | (subnormal_bits(parts.mantissa, -1023 - e) >> 12);
+  return float_parts_to_bits(parts, binary64);
 }
 
 std::uint32_t float_parts_to_binary32(const float_parts& parts) {
-  const std::uint32_t s = parts.sign ? 0x80000000u : 0;
-  const std::uint32_t infinity = 0x7F800000;
-  switch (parts.kind) {
-    case kind_zero:
-      return s;
-    case kind_infinite:
-      return s | infinity;
-    case kind_nan:
-      return s | 0x7FC00000;
-    default:
-      break;
-  }
-  const std::int64_t e = parts.exponent;
-  if (e >= 128) return s | infinity;
-  if (e >= -126) {
-    return s | (static_cast<std::uint32_t>(e + 127) << 23) |
-           static_cast<std::uint32_t>(parts.mantissa >> 41);
-  }
-  return s | static_cast<std::uint32_t>(subnormal_bits(parts.mantissa, -127 - e) >> 41);
+  return static_cast<std::uint32_t>(float_parts_to_bits(parts, binary32));
 }
 
 float_parts binary64_to_float_parts(std::uint64_t bits) {
-  const bool sign = (bits >> 63) != 0;
-  const std::uint32_t e = static_cast<std::uint32_t>((bits >> 52) & 0x7FF);
-  const std::uint64_t f = bits & 0xFFFFFFFFFFFFF;
-  float_parts parts;
-  parts.sign = sign;
-  if (e == 0 && f == 0) {
-    parts.kind = kind_zero;
-  } else if (e == 2047) {
-    parts.kind = f == 0 ? kind_infinite : kind_nan;
-  } else if (e != 0) {
-    parts.kind = kind_finite;
-    parts.exponent = static_cast<std::int32_t>(e) - 1023;
-    parts.mantissa = f << 12;
-  } else {
-    parts = normalise_subnormal(sign, -1023, f << 13, ((f >> 51) & 1) != 0);
-  }
-  return parts;
+  return bits_to_float_parts(bits, binary64);
 }
 
 float_parts binary32_to_float_parts(std::uint32_t bits) {
-  const bool sign = (bits >> 31) != 0;
-  const std::uint32_t e = (bits >> 23) & 0xFF;
-  const std::uint64_t f = bits & 0x7FFFFF;
-  float_parts parts;
-  parts.sign = sign;
-  if (e == 0 && f == 0) {
-    parts.kind = kind_zero;
-  } else if (e == 255) {
-    parts.kind = f == 0 ? kind_infinite : kind_nan;
-  } else if (e != 0) {
-    parts.kind = kind_finite;
-    parts.exponent = static_cast<std::int32_t>(e) - 127;
-    parts.mantissa = f << 41;
-  } else {
-    parts = normalise_subnormal(sign, -127, f << 42, ((f >> 22) & 1) != 0);
-  }
-  return parts;
+  return bits_to_float_parts(bits, binary32);
 }
 
 std::uint64_t double_to_binary64(double x) { return float_parts_to_binary64(to_float_parts(x)); }

@@ -1,6 +1,7 @@
 #include "util/image_file.hpp"
 
 #include <algorithm>
+#include <array>
 #include <sstream>
 
 #include "util/bin_istream.hpp"
@@ -39,10 +40,22 @@ bool read_bytes(std::istream& stream, std::uint64_t count, std::string& bytes) {
   return true;
 }
 
+// Bit 15 marks a see-through pixel (top byte is transparency, not opacity); the rest is 5
+// bits each of red, green and blue, stretched to 0-255.
 std::uint32_t e5p_pixel(std::uint32_t value) {
   if (value & 0x8000) return 0xFF000000;
   const auto scale = [](std::uint32_t c) { return (c & 0x1F) * 255 / 31; };
   return scale(value >> 10) << 16 | scale(value >> 5) << 8 | scale(value);
+}
+
+// A format's magic text and the zero byte after it; anything else is not that format.
+void expect_magic(bin_istream& in, const std::string& magic, const std::string& message) {
+  std::string found(magic.size(), '\0');
+  for (char& c : found) in.read_u8(c);
+  if (found != magic) in.fail(message);
+  std::uint8_t terminator = 0;
+  in.read_u8(terminator);
+  if (terminator != 0) in.fail(message);
 }
 
 // The rest of a whole-file read must be empty; the error names the first extra byte.
@@ -82,6 +95,101 @@ std::uint32_t bmp_bytes_per_pixel(std::uint32_t bits_per_pixel) {
     default:
       return 0;  // unsupported depths read nothing and stay black
   }
+}
+
+// What a BMP file says about itself before its palette: the file header and either the
+// old 12-byte core header or the longer info header, whose extra fields are zero for core.
+struct bmp_header {
+  std::uint32_t data_offset = 0;
+  std::uint32_t header_size = 0;
+  bool core = false;
+  std::int64_t width = 0;
+  std::int64_t height = 0;
+  std::uint16_t bits_per_pixel = 0;
+  std::uint32_t compression = 0;
+  std::uint32_t colours_used = 0;
+};
+
+bmp_header read_bmp_header(bin_istream& in) {
+  char marker[2];
+  in.read_u8(marker[0]);
+  in.read_u8(marker[1]);
+  if (marker[0] != 'B' || marker[1] != 'M') in.fail("Missing bmp file marker.");
+
+  bmp_header header;
+  std::uint32_t ignored = 0;
+  in.read_u32(ignored);  // file size
+  in.read_u32(ignored);  // reserved
+  in.read_u32(header.data_offset);
+  in.read_u32(header.header_size);
+  header.core = header.header_size == 12;
+  // The two headers differ in the width of the size fields and in the fields after the
+  // depth, which only the info header has.
+  if (header.core) {
+    std::uint16_t w = 0;
+    std::uint16_t h = 0;
+    in.read_u16(w);
+    in.read_u16(h);
+    header.width = w;
+    header.height = h;
+  } else {
+    std::int32_t w = 0;
+    std::int32_t h = 0;
+    in.read_i32(w);
+    in.read_i32(h);
+    header.width = w;
+    header.height = h;
+  }
+  std::uint16_t planes = 0;
+  in.read_u16(planes);
+  in.read_u16(header.bits_per_pixel);
+  if (header.core) return header;
+  in.read_u32(header.compression);
+  for (int i = 0; i < 3; ++i) in.read_u32(ignored);  // image size, resolutions
+  in.read_u32(header.colours_used);
+  in.read_u32(ignored);  // important colours
+  return header;
+}
+
+// Red, green and blue. Uncompressed files with the pixels right after the headers use the
+// fixed layouts; everything else of 15, 16 or 32 bits stores its masks.
+std::array<bmp_channel, 3> read_bmp_channels(bin_istream& in, const bmp_header& header) {
+  std::uint32_t masks[3] = {0xFF0000, 0x00FF00, 0x0000FF};
+  const std::uint16_t bits = header.bits_per_pixel;
+  const bool packed_data =
+      std::uint64_t(header.data_offset) == std::uint64_t(header.header_size) + 14;
+  if (header.compression == 0 && packed_data) {
+    if (bits == 15 || bits == 16) {
+      masks[0] = 0x7C00;
+      masks[1] = 0x03E0;
+      masks[2] = 0x001F;
+    }
+  } else if (bits == 15 || bits == 16 || bits == 32) {
+    for (std::uint32_t& mask : masks) in.read_u32(mask);
+  }
+  return {bmp_channel(masks[0]), bmp_channel(masks[1]), bmp_channel(masks[2])};
+}
+
+// An index byte reaches 256 entries at most; entries the file does not have are black.
+using bmp_palette = std::array<std::uint32_t, 256>;
+
+bmp_palette read_bmp_palette(bin_istream& in, const bmp_header& header) {
+  const std::uint16_t bits = header.bits_per_pixel;
+  const std::uint64_t entry_count =
+      header.colours_used != 0 ? header.colours_used : (bits <= 8 ? 1u << bits : 0u);
+  bmp_palette palette = {};
+  for (std::uint64_t i = 0; i < std::min<std::uint64_t>(entry_count, 256); ++i) {
+    if (header.core) {
+      std::uint8_t bgr[3];
+      for (std::uint8_t& b : bgr) in.read_u8(b);
+      palette[i] = bgr[0] + bgr[1] * 256u + bgr[2] * 65536u;
+    } else {
+      std::uint32_t entry = 0;
+      in.read_u32(entry);
+      palette[i] = entry & 0xFFFFFF;
+    }
+  }
+  return palette;
 }
 
 std::uint32_t le_bytes(const std::string& data, std::uint64_t at, std::uint32_t count) {
@@ -127,12 +235,7 @@ bool is_image_extension(const std::string& extension) {
 
 image32 read_e5p(std::istream& stream) {
   bin_istream in(stream);
-  char magic[3];
-  for (char& c : magic) in.read_u8(c);
-  if (std::string(magic, 3) != "e5p") in.fail("Not an e5p image file.");
-  std::uint8_t zero = 0;
-  in.read_u8(zero);
-  if (zero != 0) in.fail("Not an e5p image file.");
+  expect_magic(in, "e5p", "Not an e5p image file.");
   std::int32_t reserved[2];
   in.read_i32(reserved[0]);
   in.read_i32(reserved[1]);
@@ -140,6 +243,7 @@ image32 read_e5p(std::istream& stream) {
   std::uint8_t size[4];
   for (std::uint8_t& b : size) in.read_u8(b);
   if (!stream) fail_truncated(stream, in, "Truncated e5p file.");
+  // The only big-endian numbers in the file.
   const std::int32_t width = size[0] * 256 + size[1];
   const std::int32_t height = size[2] * 256 + size[3];
   const std::int32_t count = image_element_count(width, height);
@@ -165,12 +269,7 @@ image32 read_e5p(const std::string& data) {
 image32 read_bitmap(const std::string& data) {
   std::istringstream stream(data);
   bin_istream in(stream);
-  char magic[bitmap_magic_size];
-  for (char& c : magic) in.read_u8(c);
-  if (std::string(magic, bitmap_magic_size) != bitmap_magic) in.fail("Not a kestrove bitmap.");
-  std::uint8_t zero = 0;
-  in.read_u8(zero);
-  if (zero != 0) in.fail("Not a kestrove bitmap.");
+  expect_magic(in, std::string(bitmap_magic, bitmap_magic_size), "Not a kestrove bitmap.");
   std::int32_t version = 0;
   in.read_i32(version);
   if (version != 0) in.fail("Unsupported bitmap version.");
@@ -187,10 +286,7 @@ image32 read_bitmap(const std::string& data) {
   if (data.size() - bitmap_header_size < pixel_bytes) in.fail("Truncated bitmap.");
 
   image32 picture(point{std::int32_t(width), std::int32_t(height)});
-  for (std::size_t i = 0; i < picture.pixels.size(); ++i) {
-    picture.pixels[i] = le_bytes(data, bitmap_header_size + i * 4, 4);
-  }
-  stream.seekg(static_cast<std::streamoff>(bitmap_header_size + pixel_bytes));
+  for (std::uint32_t& pixel : picture.pixels) in.read_u32(pixel);
   expect_end(stream, in, "Extra data past end of bitmap.");
   return picture;
 }
@@ -210,98 +306,33 @@ std::string write_bitmap(const image32& picture) {
 image32 read_bmp(const std::string& data) {
   std::istringstream stream(data);
   bin_istream in(stream);
-  char marker[2];
-  in.read_u8(marker[0]);
-  in.read_u8(marker[1]);
-  if (marker[0] != 'B' || marker[1] != 'M') in.fail("Missing bmp file marker.");
-
-  std::uint32_t file_size = 0;
-  std::uint32_t reserved = 0;
-  std::uint32_t data_offset = 0;
-  std::uint32_t header_size = 0;
-  in.read_u32(file_size);
-  in.read_u32(reserved);
-  in.read_u32(data_offset);
-  in.read_u32(header_size);
-
-  const bool core_header = header_size == 12;
-  std::int64_t width = 0;
-  std::int64_t height = 0;
-  std::uint16_t bits_per_pixel = 0;
-  std::uint32_t compression = 0;
-  std::uint32_t colours_used = 0;
-  if (core_header) {
-    std::uint16_t w = 0;
-    std::uint16_t h = 0;
-    std::uint16_t planes = 0;
-    in.read_u16(w);
-    in.read_u16(h);
-    in.read_u16(planes);
-    in.read_u16(bits_per_pixel);
-    width = w;
-    height = h;
-  } else {
-    std::int32_t w = 0;
-    std::int32_t h = 0;
-    std::uint16_t planes = 0;
-    std::uint32_t ignored = 0;
-    in.read_i32(w);
-    in.read_i32(h);
-    in.read_u16(planes);
-    in.read_u16(bits_per_pixel);
-    in.read_u32(compression);
-    for (int i = 0; i < 3; ++i) in.read_u32(ignored);  // image size, resolutions
-    in.read_u32(colours_used);
-    in.read_u32(ignored);  // important colours
-    width = w;
-    height = h;
+  const bmp_header header = read_bmp_header(in);
+  if (header.compression != 0 && header.compression != 3) {
+    in.fail("Compressed BMP files not supported.");
   }
-  if (compression != 0 && compression != 3) in.fail("Compressed BMP files not supported.");
-
-  std::uint32_t masks[3] = {0xFF0000, 0x00FF00, 0x0000FF};
-  const bool packed_data = std::uint64_t(data_offset) == std::uint64_t(header_size) + 14;
-  if (compression == 0 && packed_data) {
-    if (bits_per_pixel == 15 || bits_per_pixel == 16) {
-      masks[0] = 0x7C00;
-      masks[1] = 0x03E0;
-      masks[2] = 0x001F;
-    }
-  } else if (bits_per_pixel == 15 || bits_per_pixel == 16 || bits_per_pixel == 32) {
-    for (std::uint32_t& mask : masks) in.read_u32(mask);
-  }
-  const bmp_channel red(masks[0]), green(masks[1]), blue(masks[2]);
-
-  // An index byte reaches 256 entries at most; entries the file does not have are black.
-  const std::uint64_t entry_count =
-      colours_used != 0 ? colours_used : (bits_per_pixel <= 8 ? 1u << bits_per_pixel : 0u);
-  std::uint32_t palette[256] = {};
-  for (std::uint64_t i = 0; i < std::min<std::uint64_t>(entry_count, 256); ++i) {
-    if (core_header) {
-      std::uint8_t bgr[3];
-      for (std::uint8_t& b : bgr) in.read_u8(b);
-      palette[i] = bgr[0] + bgr[1] * 256u + bgr[2] * 65536u;
-    } else {
-      std::uint32_t entry = 0;
-      in.read_u32(entry);
-      palette[i] = entry & 0xFFFFFF;
-    }
-  }
+  const std::array<bmp_channel, 3> channels = read_bmp_channels(in, header);
+  const bmp_channel& red = channels[0];
+  const bmp_channel& green = channels[1];
+  const bmp_channel& blue = channels[2];
+  const bmp_palette palette = read_bmp_palette(in, header);
   if (!stream) fail_truncated(stream, in, "Truncated bmp file.");
 
+  const std::int64_t width = header.width;
+  const std::int64_t height = header.height;
   const std::int64_t rows = height < 0 ? -height : height;
   image_element_count(width, rows);
-  const std::uint64_t pixel_size = bmp_bytes_per_pixel(bits_per_pixel);
+  const std::uint64_t pixel_size = bmp_bytes_per_pixel(header.bits_per_pixel);
   const std::uint64_t row_bytes = (std::uint64_t(width) * pixel_size + 3) / 4 * 4;
   // The last row's padding may be missing; its pixels may not.
   const std::uint64_t needed =
       rows == 0 ? 0 : row_bytes * std::uint64_t(rows - 1) + std::uint64_t(width) * pixel_size;
-  if (std::uint64_t(data_offset) + needed > data.size()) in.fail("Truncated bmp file.");
+  if (std::uint64_t(header.data_offset) + needed > data.size()) in.fail("Truncated bmp file.");
 
   image32 picture(point{std::int32_t(width), std::int32_t(rows)});
   if (pixel_size == 0) return picture;
   for (std::int64_t i = 0; i < rows; ++i) {
     const std::int32_t y = std::int32_t(height > 0 ? rows - 1 - i : i);
-    std::uint64_t at = data_offset + std::uint64_t(i) * row_bytes;
+    std::uint64_t at = header.data_offset + std::uint64_t(i) * row_bytes;
     for (std::int32_t x = 0; x < width; ++x, at += pixel_size) {
       std::uint32_t raw = le_bytes(data, at, std::uint32_t(pixel_size));
       if (pixel_size == 1) raw = palette[raw];

@@ -2,10 +2,10 @@
 
 namespace tolvane {
 
-log_file::log_file(const fs::path& file, int level) : min_level(level), out(file, 2) {}
+log_file::log_file(const fs::path& file, int level) : min_level(level), out(file, fs::mode_write) {}
 
 log_file::log_file(const boost::filesystem::path& native, int level)
-    : min_level(level), out(fs::path::from_native(native), 2) {}
+    : min_level(level), out(fs::path::from_native(native), fs::mode_write) {}
 
 log_file::log_file(const std::string& native, int level)
     : log_file(boost::filesystem::path(native), level) {}

@@ -34,7 +34,7 @@ class log_file : public logger {
  private:
   // Set before the file is opened: opening may log a warning that already reaches this sink.
   std::int32_t min_level;
-  fs::file_stream<fs::generic_stream<std::ostream>, 2> out;
+  fs::file_stream<fs::generic_stream<std::ostream>, fs::mode_write> out;
 };
 
 }  // namespace tolvane

@@ -30,7 +30,7 @@ box rect_packer::allocate(point size) {
     const std::int64_t height = std::int64_t{r.y1} - r.y0;
     if (width < w || height < h) continue;
     const int sides = (width == w) + (height == h);
-    const std::int64_t candidate_area = width * height;
+    const std::int64_t candidate_area = area(r);
     if (sides > best_sides || (sides == best_sides && candidate_area <= best_area)) {
       best = i;
       best_sides = sides;

@@ -37,6 +37,8 @@ void compound_archive::read(const std::string& name, std::string& out) {
     } catch (const file_not_found&) {
     }
   }
+  // The function is named in text, not by the compiler, so that the report reads the same
+  // whichever compiler built it.
   boost::throw_exception(
       file_not_found(name),
       boost::source_location(

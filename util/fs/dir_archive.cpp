@@ -273,10 +273,13 @@ std::streambuf* dir_archive::open_streambuf(const std::string& name, open_mode m
   }
   if ((mode & mode_write) && file.has_parent_path()) bfs::create_directories(file.parent_path());
 
-  const char* mode_text = "";
-  if ((mode & 3) == mode_write) mode_text = "wb";
-  if ((mode & 3) == mode_read) mode_text = "rb";
-  SDL_RWops* const raw = SDL_RWFromFile(file.c_str(), mode_text);
+  // The text bit changes nothing: bytes pass unchanged. Neither or both of read and write
+  // leave the mode empty, which the platform refuses, so such a request throws below.
+  const open_mode access = mode & (mode_read | mode_write);
+  const char* platform_mode = "";
+  if (access == mode_write) platform_mode = "wb";
+  if (access == mode_read) platform_mode = "rb";
+  SDL_RWops* const raw = SDL_RWFromFile(file.c_str(), platform_mode);
   if (!raw) BOOST_THROW_EXCEPTION(file_not_found(name));
 
   boost::shared_ptr<SDL_RWops> handle(raw, close_rwops);

@@ -4,7 +4,7 @@
 
 namespace tolvane::fs {
 
-template class file_stream<generic_stream<std::ostream>, 2>;
+template class file_stream<generic_stream<std::ostream>, mode_write>;
 
 boost::filesystem::path make_parent_directories(const std::string& file_path) {
   const boost::filesystem::path native(file_path);

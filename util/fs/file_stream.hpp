@@ -24,7 +24,7 @@ class file_stream : public Stream {
   }
 };
 
-extern template class file_stream<generic_stream<std::ostream>, 2>;
+extern template class file_stream<generic_stream<std::ostream>, mode_write>;
 
 // The host path of the text, after creating the folders that contain it.
 boost::filesystem::path make_parent_directories(const std::string& file_path);

@@ -1,10 +1,12 @@
 #include "util/fs/path.hpp"
 
 #include <algorithm>
+#include <boost/algorithm/string/split.hpp>
 #include <boost/assert/source_location.hpp>
 #include <boost/container/flat_set.hpp>
 #include <boost/filesystem/operations.hpp>
 #include <boost/format.hpp>
+#include <vector>
 
 #include "util/exception.hpp"
 #include "util/log.hpp"
@@ -12,17 +14,21 @@
 
 namespace tolvane::fs {
 
+namespace {
+
+// Every field between separators, empty ones included.
+std::vector<std::string> fields(const std::string& text, char separator) {
+  std::vector<std::string> result;
+  boost::algorithm::split(result, text, [separator](char c) { return c == separator; });
+  return result;
+}
+
+}  // namespace
+
 path::path(const std::string& text) {
-  std::size_t start = 0;
-  while (start <= text.size()) {
-    std::size_t bar = text.find('|', start);
-    if (bar == std::string::npos) bar = text.size();
-    if (bar > start) {
-      if (boost::shared_ptr<node> found = get_node(text.substr(start, bar - start))) {
-        alternatives.push_back(std::move(found));
-      }
-    }
-    start = bar + 1;
+  for (const std::string& name : fields(text, '|')) {
+    if (name.empty()) continue;
+    if (boost::shared_ptr<node> found = get_node(name)) alternatives.push_back(std::move(found));
   }
   remove_neighbouring_duplicates();
 }
@@ -72,6 +78,8 @@ std::string path::read() const {
     } catch (const file_not_found&) {
     }
   }
+  // The function is named in text, not by the compiler, so that the report reads the same
+  // whichever compiler built it.
   boost::throw_exception(
       file_not_found(str()),
       boost::source_location(__FILE__, __LINE__, "std::string tolvane::fs::path::read() const"));
@@ -181,14 +189,8 @@ path project_folders(const std::string& name) {
 // its own, and an absolute name or a ".." step would leave the project folders.
 bool is_project_name(const std::string& name) {
   if (name.find('|') != std::string::npos || name.front() == '/') return false;
-  std::size_t start = 0;
-  while (start <= name.size()) {
-    std::size_t slash = name.find('/', start);
-    if (slash == std::string::npos) slash = name.size();
-    if (name.compare(start, slash - start, "..") == 0) return false;
-    start = slash + 1;
-  }
-  return true;
+  const std::vector<std::string> steps = fields(name, '/');
+  return std::find(steps.begin(), steps.end(), "..") == steps.end();
 }
 
 }  // namespace
@@ -202,12 +204,7 @@ path project_path(const std::string& name) {
   } catch (const file_not_found&) {
     log_warning("No dependencies.txt.");
   }
-  std::size_t start = 0;
-  while (start < dependencies.size()) {
-    std::size_t end = dependencies.find('\n', start);
-    if (end == std::string::npos) end = dependencies.size();
-    const std::string line = dependencies.substr(start, end - start);
-    start = end + 1;
+  for (const std::string& line : fields(dependencies, '\n')) {
     if (line.empty()) continue;
     if (!is_project_name(line)) {
       log_warning("Skipping dependency '%s': not a project name.", line);

@@ -16,6 +16,8 @@ namespace tolvane::fs {
 
 namespace {
 
+// Both magics fill exactly 16 bytes: the legacy one has no terminating zero, so it is spelled
+// out; the versioned one ends in the zero of its string literal.
 const char legacy_magic[16] = {'k', 'e', 's', 't', 'r', 'o', 'v', 'e',
                                ' ', 'a', 'r', 'c', 'h', 'i', 'v', 'e'};
 const char versioned_magic[16] = "tolvane archive";

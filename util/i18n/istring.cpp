@@ -1,5 +1,6 @@
 #include "util/i18n/istring.hpp"
 
+#include <algorithm>
 #include <boost/format.hpp>
 #include <boost/lexical_cast.hpp>
 #include <limits>
@@ -121,10 +122,11 @@ class renderer {
     update_skipping();
   }
 
+  // Text is written only while every open block stands at its chosen alternative.
   void update_skipping() {
-    skipping_ = false;
-    for (const plural_block& block : blocks_)
-      if (block.current != block.target) skipping_ = true;
+    skipping_ = std::any_of(blocks_.begin(), blocks_.end(), [](const plural_block& block) {
+      return block.current != block.target;
+    });
   }
 
   const istring& text_;

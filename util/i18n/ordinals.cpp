@@ -6,6 +6,7 @@ namespace tolvane {
 
 namespace {
 
+// The id of the predefined name "f", the gender a caller passes for a feminine ordinal.
 constexpr std::int32_t id_feminine = 672;
 
 const char* english_suffix(std::uint64_t n) {

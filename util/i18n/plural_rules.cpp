@@ -13,6 +13,8 @@ bool outside_teens(std::uint64_t n) { return n % 100 < 10 || n % 100 >= 20; }
 
 unsigned plural_form(std::uint64_t n, const qstring& language) {
   const std::int32_t id = language.id();
+  // The predefined names keep languages that share a rule next to each other, so the ranges
+  // below (de to hu, ru to hr) take in every language between their ends.
   if (id == id_it || id == id_en || id == id_id || (id >= id_de && id <= id_hu))
     return n == 1 ? 0 : 1;
   if (id == id_fr) return n <= 1 ? 0 : 1;

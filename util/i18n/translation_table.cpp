@@ -1,5 +1,6 @@
 #include "util/i18n/translation_table.hpp"
 
+#include <boost/endian/conversion.hpp>
 #include <boost/exception/get_error_info.hpp>
 
 #include "util/exception.hpp"
@@ -14,10 +15,6 @@ constexpr std::uint32_t mo_magic_swapped = 0xde120495;
 // The input is taken in steps of this many bytes, so a damaged offset or length can make the
 // reader hold no more than the input has plus one step.
 constexpr std::uint64_t read_step = 64 * 1024;
-
-std::uint32_t byte_swap(std::uint32_t value) {
-  return (value >> 24) | ((value >> 8) & 0xff00) | ((value << 8) & 0xff0000) | (value << 24);
-}
 
 // bin_istream has no state query of its own; its fail() reports the read position, which is
 // -1 once a read has run past the end of the input.
@@ -57,10 +54,8 @@ class catalogue_bytes {
 
   // Only for bytes that has() confirmed.
   std::uint32_t number(std::uint64_t offset, bool swapped) const {
-    std::uint32_t value = 0;
-    for (int i = 3; i >= 0; --i)
-      value = (value << 8) | static_cast<unsigned char>(bytes_[offset + i]);
-    return swapped ? byte_swap(value) : value;
+    const auto* at = reinterpret_cast<const unsigned char*>(bytes_.data() + offset);
+    return swapped ? boost::endian::load_big_u32(at) : boost::endian::load_little_u32(at);
   }
   std::string text(std::uint64_t offset, std::uint32_t length) const {
     return bytes_.substr(offset, length);

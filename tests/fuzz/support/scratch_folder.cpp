@@ -1,0 +1,41 @@
+#include "tests/fuzz/support/scratch_folder.hpp"
+
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+namespace fuzz_support {
+namespace {
+
+void remove_scratch_folder() {
+  std::error_code ignored;
+  std::filesystem::remove_all(scratch_folder(), ignored);
+}
+
+std::string make_scratch_folder() {
+  const char* tmp = std::getenv("TMPDIR");
+  std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/vexo-fuzz-XXXXXX";
+  if (!mkdtemp(pattern.data())) std::abort();
+  setenv("HOME", pattern.c_str(), 1);
+  setenv("XDG_DATA_HOME", pattern.c_str(), 1);
+  return pattern;
+}
+
+}  // namespace
+
+const std::string& scratch_folder() {
+  static const std::string folder = [] {
+    std::string made = make_scratch_folder();
+    std::atexit(remove_scratch_folder);
+    return made;
+  }();
+  return folder;
+}
+
+void clear_scratch_folder() {
+  std::error_code ignored;
+  for (const auto& entry : std::filesystem::directory_iterator(scratch_folder(), ignored))
+    std::filesystem::remove_all(entry.path(), ignored);
+}
+
+}  // namespace fuzz_support

@@ -49,10 +49,11 @@ void demo_put(uint8_t value) {
   std::fputc(value, demo_handle.get());
 }
 
-bool start_demo_playback(int number) {
+bool start_demo_playback(int number) { return start_demo_playback_from(shipped_demo_name(number)); }
+
+bool start_demo_playback_from(const std::string& file_name) {
   close_demo();
-  std::unique_ptr<std::FILE, demo_file_closer> file(
-      std::fopen(shipped_demo_name(number).c_str(), "rb"));
+  std::unique_ptr<std::FILE, demo_file_closer> file(std::fopen(file_name.c_str(), "rb"));
   if (!file) return false;
   // A damaged demo (cut short, or naming no built-in level) is treated like a missing one
   // rather than building a level from a wild index.

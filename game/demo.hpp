@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <string>
 
 namespace tolvane::vexo {
 
@@ -43,6 +44,8 @@ void demo_put(uint8_t value);
 // False, with nothing changed but the closing of whatever was open, when the file cannot be
 // opened, holds less than its header, or names no built-in level.
 bool start_demo_playback(int number);
+// The same for any demo file, named as the platform's file functions take it.
+bool start_demo_playback_from(const std::string& file_name);
 void stop_demo_playback();
 // The next value of the demo, 0 to 255; 0 when no demo plays. The end of the file closes
 // the playback (and gives 0).

@@ -83,9 +83,11 @@ SDL_Surface* sprite_surface(int sprite) {
   return sprites[sprite].get();
 }
 
-bool load_sprites() {
+bool load_sprites() { return load_sprites_from(sheet_path); }
+
+bool load_sprites_from(const std::string& file_name) {
   free_sprites();
-  std::FILE* file = std::fopen(sheet_path, "rb");
+  std::FILE* file = std::fopen(file_name.c_str(), "rb");
   if (file == nullptr) return false;
   for (auto& sprite : sprites) sprite = read_sprite(file);
   std::fclose(file);

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdio>
+#include <string>
 
 #include "game/canvas.hpp"
 
@@ -82,6 +83,8 @@ SDL_Surface* sprite_surface(int sprite);
 // entry empty, when the file cannot be opened. Records that end before their pixels do stay
 // empty.
 bool load_sprites();
+// The same for any sheet file, named as the platform's file functions take it.
+bool load_sprites_from(const std::string& file_name);
 // Reads one record from the file; nothing when the record's surface could not be made.
 surface_ptr read_sprite(std::FILE* file);
 // Frees every loaded sprite; safe when nothing is loaded.

@@ -24,11 +24,10 @@ std::string make_scratch_folder() {
 }  // namespace
 
 const std::string& scratch_folder() {
-  static const std::string folder = [] {
-    std::string made = make_scratch_folder();
-    std::atexit(remove_scratch_folder);
-    return made;
-  }();
+  static const std::string folder = make_scratch_folder();
+  // Registered once the name is made, so the removal runs before the name is destroyed.
+  static const bool removal_registered = std::atexit(remove_scratch_folder) == 0;
+  (void)removal_registered;
   return folder;
 }
 

@@ -4,7 +4,6 @@
 #include <array>
 #include <sstream>
 
-#include "util/bin_istream.hpp"
 #include "util/bin_ostream.hpp"
 #include "util/log.hpp"
 
@@ -233,8 +232,8 @@ bool is_image_extension(const std::string& extension) {
   return image_format_table().count(extension) != 0;
 }
 
-image32 read_e5p(std::istream& stream) {
-  bin_istream in(stream);
+image32 read_e5p(bin_istream& in) {
+  std::istream& stream = in.stream();
   expect_magic(in, "e5p", "Not an e5p image file.");
   std::int32_t reserved[2];
   in.read_i32(reserved[0]);
@@ -261,8 +260,9 @@ image32 read_e5p(std::istream& stream) {
 
 image32 read_e5p(const std::string& data) {
   std::istringstream stream(data);
-  image32 picture = read_e5p(stream);
-  expect_end(stream, bin_istream(stream), "Extra data past end of e5p file.");
+  bin_istream in(stream);
+  image32 picture = read_e5p(in);
+  expect_end(stream, in, "Extra data past end of e5p file.");
   return picture;
 }
 

@@ -10,11 +10,11 @@
 #pragma once
 
 #include <functional>
-#include <istream>
 #include <string>
 #include <unordered_map>
 #include <utility>
 
+#include "util/bin_istream.hpp"
 #include "util/image.hpp"
 
 namespace tolvane {
@@ -34,7 +34,7 @@ std::string save_image(const image32& picture, const std::string& extension);
 bool is_image_extension(const std::string& extension);
 
 // Reads one e5p image and leaves the stream just after it.
-image32 read_e5p(std::istream& stream);
+image32 read_e5p(bin_istream& in);
 // The whole file must be one e5p image and nothing more.
 image32 read_e5p(const std::string& data);
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/util/tool_pipe.hpp"
+#include "util/bin_istream.hpp"
 #include "util/exception.hpp"
 #include "util/log.hpp"
 
@@ -69,14 +70,26 @@ TEST(ImageFile, E5pStreamFormLeavesTheStreamAfterTheImage) {
   std::string two = e5p_header(2, 1) + le16(0x7FFF) + le16(0x8000);
   two += e5p_header(1, 2) + le16(0x001F) + le16(0x03E0) + "tail";
   std::istringstream stream(two);
-  const image32 first = tolvane::read_e5p(stream);
+  tolvane::bin_istream in(stream);
+  const image32 first = tolvane::read_e5p(in);
   EXPECT_EQ(first.pixels, (std::vector<std::uint32_t>{0x00FFFFFF, 0xFF000000}));
-  const image32 second = tolvane::read_e5p(stream);
+  const image32 second = tolvane::read_e5p(in);
   EXPECT_EQ(second.box, (tolvane::box{0, 0, 1, 2}));
   EXPECT_EQ(second.pixels, (std::vector<std::uint32_t>{0x000000FF, 0x0000FF00}));
   std::string rest;
   stream >> rest;
   EXPECT_EQ(rest, "tail");
+}
+
+TEST(ImageFile, E5pStreamFormReportsPixelsTheStreamDoesNotHold) {
+  // Two images, the second cut short: the first reads, the second fails where input ends.
+  const std::string file = e5p_header(1, 1) + le16(0x7FFF) + e5p_header(2, 2) + le16(0);
+  std::istringstream stream(file);
+  tolvane::bin_istream in(stream);
+  EXPECT_EQ(tolvane::read_e5p(in).pixels, (std::vector<std::uint32_t>{0x00FFFFFF}));
+  const failure f = failure_of([&] { tolvane::read_e5p(in); });
+  EXPECT_EQ(f.description, "Truncated e5p file.");
+  EXPECT_EQ(f.position, int(file.size()));
 }
 
 TEST(ImageFile, E5pEmptyImageIsTheHeaderAlone) {

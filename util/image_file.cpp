@@ -172,11 +172,20 @@ std::array<bmp_channel, 3> read_bmp_channels(bin_istream& in, const bmp_header& 
 // An index byte reaches 256 entries at most; entries the file does not have are black.
 using bmp_palette = std::array<std::uint32_t, 256>;
 
+// The palette follows the whole header, of which only the first 40 bytes are read, and the
+// masks, which lie after a 40-byte header but inside the longer ones.
+void seek_bmp_palette(std::istream& stream, const bmp_header& header) {
+  const std::streamoff header_end = 14 + std::streamoff(header.header_size);
+  if (stream && stream.tellg() < header_end) stream.seekg(header_end);
+}
+
 bmp_palette read_bmp_palette(bin_istream& in, const bmp_header& header) {
   const std::uint16_t bits = header.bits_per_pixel;
   const std::uint64_t entry_count =
       header.colours_used != 0 ? header.colours_used : (bits <= 8 ? 1u << bits : 0u);
   bmp_palette palette = {};
+  if (entry_count == 0) return palette;
+  seek_bmp_palette(in.stream(), header);
   for (std::uint64_t i = 0; i < std::min<std::uint64_t>(entry_count, 256); ++i) {
     if (header.core) {
       std::uint8_t bgr[3];

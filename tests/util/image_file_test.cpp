@@ -314,12 +314,25 @@ TEST_F(BmpFromImageMagick, TrueColourLayouts) {
 }
 
 TEST_F(BmpFromImageMagick, PalettedImages) {
-  // 200 colours take an 8-bit palette.
+  // 200 colours take an 8-bit palette, which follows the whole header however long it is.
   const rgb_picture picture = sample_picture(15, 14, 200);
-  const std::string bmp = convert(picture.ppm(), "ppm:- -type palette -compress none BMP3:-");
-  ASSERT_EQ(std::uint8_t(bmp[28]), 8);
-  expect_pixels(tolvane::read_bmp(bmp), picture, "8-bit");
-  expect_pixels(tolvane::read_bmp(top_down(bmp)), picture, "8-bit top-down");
+  struct header_case {
+    const char* arguments;
+    std::uint32_t header_size;
+  };
+  const std::vector<header_case> headers = {
+      {"ppm:- -type palette -compress none BMP3:-", 40},
+      {"ppm:- -type palette -compress none -intent undefined BMP:-", 108},
+      {"ppm:- -type palette -compress none BMP:-", 124},
+  };
+  for (const auto& c : headers) {
+    const std::string bmp = convert(picture.ppm(), c.arguments);
+    ASSERT_GE(bmp.size(), 30u);
+    ASSERT_EQ(u32_at(bmp, 14), c.header_size) << c.arguments;
+    ASSERT_EQ(std::uint8_t(bmp[28]), 8) << c.arguments;
+    expect_pixels(tolvane::read_bmp(bmp), picture, c.arguments);
+    expect_pixels(tolvane::read_bmp(top_down(bmp)), picture, std::string(c.arguments) + " top-down");
+  }
   // ImageMagick's default for palettes is run-length compressed, which is refused.
   const std::string rle = convert(picture.ppm(), "ppm:- -type palette BMP3:-");
   ASSERT_EQ(u32_at(rle, 30), 1u);
@@ -356,15 +369,15 @@ TEST_F(BmpFromImageMagick, SixteenBitBitFields) {
   }
 }
 
-// A hand-made BMP with the 40-byte header.
+// A hand-made BMP with the 40-byte info header, or a longer one whose extra fields are 0.
 std::string bmp_file(std::int32_t width, std::int32_t height, int bits, std::uint32_t compression,
                      const std::string& between, const std::string& pixels,
-                     std::uint32_t colours_used = 0) {
-  const std::uint32_t offset = 54 + std::uint32_t(between.size());
-  return "BM" + le32(offset + std::uint32_t(pixels.size())) + le32(0) + le32(offset) + le32(40) +
-         le32(std::uint32_t(width)) + le32(std::uint32_t(height)) + le16(1) + le16(bits) +
-         le32(compression) + le32(0) + le32(0) + le32(0) + le32(colours_used) + le32(0) + between +
-         pixels;
+                     std::uint32_t colours_used = 0, std::uint32_t header_size = 40) {
+  const std::uint32_t offset = 14 + header_size + std::uint32_t(between.size());
+  return "BM" + le32(offset + std::uint32_t(pixels.size())) + le32(0) + le32(offset) +
+         le32(header_size) + le32(std::uint32_t(width)) + le32(std::uint32_t(height)) + le16(1) +
+         le16(bits) + le32(compression) + le32(0) + le32(0) + le32(0) + le32(colours_used) +
+         le32(0) + std::string(header_size - 40, '\0') + between + pixels;
 }
 
 TEST(Bmp, MasksAndPalettes) {
@@ -394,6 +407,15 @@ TEST(Bmp, MasksAndPalettes) {
   const std::string file = bmp_file(5, 1, 8, 0, palette, std::string("\0\1\2\3\xFF", 5) + "xyz", 3);
   EXPECT_EQ(tolvane::read_bmp(file).pixels,
             (std::vector<std::uint32_t>{0x000000FF, 0x0000FF00, 0x00FF0000, 0, 0}));
+  // Longer headers (OS/2's 64 bytes, the 108- and 124-byte Windows ones) put the palette
+  // after their last byte.
+  for (const std::uint32_t header_size : {64u, 108u, 124u}) {
+    const std::string longer =
+        bmp_file(3, 1, 8, 0, palette, std::string("\2\0\1\0", 4), 3, header_size);
+    EXPECT_EQ(tolvane::read_bmp(longer).pixels,
+              (std::vector<std::uint32_t>{0x00FF0000, 0x000000FF, 0x0000FF00}))
+        << header_size;
+  }
   // A count of colours beyond 256 reads the first 256 entries only.
   std::string big_palette;
   for (int i = 0; i < 256; ++i) big_palette += le32(std::uint32_t(i));

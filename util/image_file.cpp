@@ -96,6 +96,27 @@ std::uint32_t bmp_bytes_per_pixel(std::uint32_t bits_per_pixel) {
   }
 }
 
+// Bits one pixel takes in the file: 15-bit pixels are stored in 16, and every depth takes at
+// least 1, so that no header can claim pixels that need no bytes.
+std::uint64_t bmp_stored_bits(std::uint16_t bits_per_pixel) {
+  if (bits_per_pixel == 15) return 16;
+  return std::max<std::uint64_t>(bits_per_pixel, 1);
+}
+
+// Rows are padded to whole 32-bit words.
+std::uint64_t bmp_row_stride(std::int64_t width, std::uint16_t bits_per_pixel) {
+  return (std::uint64_t(width) * bmp_stored_bits(bits_per_pixel) + 31) / 32 * 4;
+}
+
+// The bytes the pixel data needs, of which the last row's padding may be missing. The size
+// has passed image_element_count, so width and width x rows are below 2^31 and, with at
+// most 2^16 bits a pixel, every product here stays below 2^48.
+std::uint64_t bmp_pixel_area(std::int64_t width, std::int64_t rows, std::uint16_t bits_per_pixel) {
+  if (rows == 0) return 0;
+  const std::uint64_t last_row = (std::uint64_t(width) * bmp_stored_bits(bits_per_pixel) + 7) / 8;
+  return bmp_row_stride(width, bits_per_pixel) * std::uint64_t(rows - 1) + last_row;
+}
+
 // What a BMP file says about itself before its palette: the file header and either the
 // old 12-byte core header or the longer info header, whose extra fields are zero for core.
 struct bmp_header {
@@ -330,15 +351,16 @@ image32 read_bmp(const std::string& data) {
   const std::int64_t height = header.height;
   const std::int64_t rows = height < 0 ? -height : height;
   image_element_count(width, rows);
-  const std::uint64_t pixel_size = bmp_bytes_per_pixel(header.bits_per_pixel);
-  const std::uint64_t row_bytes = (std::uint64_t(width) * pixel_size + 3) / 4 * 4;
-  // The last row's padding may be missing; its pixels may not.
-  const std::uint64_t needed =
-      rows == 0 ? 0 : row_bytes * std::uint64_t(rows - 1) + std::uint64_t(width) * pixel_size;
-  if (std::uint64_t(header.data_offset) + needed > data.size()) in.fail("Truncated bmp file.");
+  // Depths that are not decoded still take their room in the file, so they are checked too.
+  const std::uint64_t row_bytes = bmp_row_stride(width, header.bits_per_pixel);
+  if (std::uint64_t(header.data_offset) + bmp_pixel_area(width, rows, header.bits_per_pixel) >
+      data.size()) {
+    in.fail("Truncated bmp file.");
+  }
 
   image32 picture(point{std::int32_t(width), std::int32_t(rows)});
-  if (pixel_size == 0) return picture;
+  const std::uint64_t pixel_size = bmp_bytes_per_pixel(header.bits_per_pixel);
+  if (pixel_size == 0 || picture.pixels.empty()) return picture;
   for (std::int64_t i = 0; i < rows; ++i) {
     const std::int32_t y = std::int32_t(height > 0 ? rows - 1 - i : i);
     std::uint64_t at = header.data_offset + std::uint64_t(i) * row_bytes;

@@ -43,7 +43,8 @@ image32 read_bitmap(const std::string& data);
 std::string write_bitmap(const image32& picture);
 
 // Uncompressed or bit-field BMPs of 8, 15, 16, 24 or 32 bits per pixel, bottom-up or
-// top-down; other depths give a black image of the right size. Any alpha is dropped.
+// top-down; other depths give a black image of the right size when the file holds their
+// pixels. Any alpha is dropped.
 image32 read_bmp(const std::string& data);
 // BMP is never written: always the empty string.
 std::string write_bmp(const image32& picture);

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <boost/exception/get_error_info.hpp>
+#include <cstdlib>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -425,6 +427,60 @@ TEST(Bmp, MasksAndPalettes) {
   // 16 bits packed right after the header: 5-5-5 by default.
   EXPECT_EQ(tolvane::read_bmp(bmp_file(1, 1, 16, 0, "", le16(0x7C1F) + "xy")).pixels[0],
             0x00FF00FFu);
+}
+
+TEST(Bmp, UndecodedDepthsMustHoldTheirPixels) {
+  // Depths that are not decoded read as black, but only when the file has room for the
+  // pixels its header claims; a short file fails before any image is made.
+  struct depth_case {
+    int bits;
+    std::int32_t width, height;
+    std::size_t pixel_bytes;
+    bool holds;
+  };
+  const std::vector<depth_case> cases = {
+      // 5 pixels of 1 bit take a 4-byte row; the last row's padding may be missing.
+      {1, 5, 3, 12, true},
+      {1, 5, -3, 9, true},
+      {1, 5, 3, 8, false},
+      {2, 17, 2, 13, true},
+      {2, 17, 2, 12, false},
+      {4, 9, 2, 13, true},
+      {4, 9, 2, 12, false},
+      {64, 2, 2, 32, true},
+      {64, 2, 2, 31, false},
+      // A depth of 0 still takes a bit a pixel.
+      {0, 33, 1, 5, true},
+      {0, 33, 1, 4, false},
+      {0, 46000, 46000, 0, false},
+      {30000, 3000, 3000, 100, false},
+      // A 62-byte 1-bit file claiming 46000 x 46000, 8.4 GB of pixels.
+      {1, 46000, 46000, 0, false},
+      {1, 20000, 20000, 0, false},
+  };
+  for (const auto& c : cases) {
+    const std::string palette = c.bits <= 8 ? std::string(4u << c.bits, '\0') : "";
+    const std::string file =
+        bmp_file(c.width, c.height, c.bits, 0, palette, std::string(c.pixel_bytes, '\xFF'));
+    const std::string what = std::to_string(c.bits) + " bits, " + std::to_string(c.width) +
+                             " x " + std::to_string(c.height);
+    if (c.holds) {
+      const image32 picture = tolvane::read_bmp(file);
+      EXPECT_EQ(picture.box, (tolvane::box{0, 0, c.width, std::abs(c.height)})) << what;
+      EXPECT_EQ(std::count(picture.pixels.begin(), picture.pixels.end(), 0u),
+                std::ptrdiff_t(picture.pixels.size()))
+          << what;
+    } else {
+      const failure f = failure_of([&] { tolvane::read_bmp(file); });
+      EXPECT_EQ(f.description, "Truncated bmp file.") << what;
+      EXPECT_EQ(f.position, int(54 + palette.size())) << what;
+    }
+  }
+
+  // No rows to read when they are empty, however many the header claims.
+  const image32 no_columns = tolvane::read_bmp(bmp_file(0, INT32_MAX, 24, 0, "", ""));
+  EXPECT_EQ(no_columns.box, (tolvane::box{0, 0, 0, INT32_MAX}));
+  EXPECT_TRUE(no_columns.pixels.empty());
 }
 
 TEST(Bmp, Errors) {

@@ -42,8 +42,9 @@ bool read_scores(std::FILE* f) {
     char name[sizeof entry.name];
     if (std::fread(name, 1, sizeof name, f) != sizeof name) return false;
     std::memcpy(entry.name, name, sizeof name);
-    // The rest of the game draws and copies names as C strings.
-    entry.name[sizeof entry.name - 1] = '\0';
+    // The rest of the game draws and copies names as C strings. Only a name with no
+    // terminator is cut, so every other name's trailing bytes are saved back as they lie.
+    if (!std::memchr(entry.name, '\0', sizeof entry.name)) entry.name[sizeof entry.name - 1] = '\0';
     if (!read_le32(&entry.score, f)) return false;
   }
   return true;

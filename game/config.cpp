@@ -3,7 +3,9 @@
 #include <SDL.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
+#include <limits>
 #include <memory>
 
 namespace tolvane::vexo {
@@ -104,6 +106,12 @@ bool write_complete_file(const std::string& name) {
 }
 
 }  // namespace
+
+void add_to_statistic(int32_t& statistic, int32_t amount) {
+  const int64_t sum = int64_t{statistic} + amount;
+  statistic = static_cast<int32_t>(std::clamp<int64_t>(sum, std::numeric_limits<int32_t>::min(),
+                                                       std::numeric_limits<int32_t>::max()));
+}
 
 void write_le32(int32_t value, std::FILE* file) {
   const uint32_t v = static_cast<uint32_t>(value);

@@ -2,8 +2,9 @@
 // scratch folder), then a save and a reload.
 //
 // The saved file must be the 1021 bytes of version 3 that the loaded file describes: each
-// field the file's version holds and the file holds whole, in place, with every name cut to 15
-// characters and the highest level kept inside the level table; the rest zero. Loading that
+// field the file's version holds and the file holds whole, in place, with a name that has no
+// terminator cut to 15 characters and the highest level kept inside the level table; the rest
+// zero. Loading that
 // file again gives the same state, and saving it the same bytes.
 //
 // Seeds: tools/make_fuzz_seeds.py (files of every version, whole and cut short).
@@ -98,7 +99,10 @@ std::string expected_save(const std::string& file) {
     std::copy_n(file.begin() + at, field, saved.begin() + at);
     at += field;
   }
-  for (int i = 0; i < high_score_count; ++i) saved[1 + entry_size * i + name_size - 1] = '\0';
+  for (int i = 0; i < high_score_count; ++i) {
+    const std::size_t name_at = 1 + entry_size * i;
+    if (saved.find('\0', name_at) >= name_at + name_size) saved[name_at + name_size - 1] = '\0';
+  }
   put_le32(saved, highest_level_offset,
            std::clamp(le32_at(saved, highest_level_offset), 0, level_record_count - 1));
   return saved;

@@ -2,8 +2,10 @@
 
 #include <SDL_filesystem.h>
 #include <gtest/gtest.h>
+#include <pthread.h>
 
 #include <boost/make_shared.hpp>
+#include <functional>
 
 #include "tests/util/fs/fs_fixture.hpp"
 #include "util/exception.hpp"
@@ -152,6 +154,54 @@ TEST_F(NodeCache, MountingReplacesTheRootOnlyForNewLookups) {
   EXPECT_EQ(get_node(root + "/x")->parent, old_root);
   tolvane::fs::node_cache().clear();
   EXPECT_EQ(get_node(root)->as_archive, other);
+}
+
+// Runs the work on a thread with a small stack, where anything that recurses once per folder of a
+// name runs out of stack long before the folders run out.
+void on_small_stack(const std::function<void()>& work) {
+  pthread_attr_t attributes;
+  pthread_attr_init(&attributes);
+  pthread_attr_setstacksize(&attributes, 256 * 1024);
+  pthread_t thread;
+  const auto run = [](void* arg) -> void* {
+    (*static_cast<const std::function<void()>*>(arg))();
+    return nullptr;
+  };
+  ASSERT_EQ(pthread_create(&thread, &attributes, run, const_cast<std::function<void()>*>(&work)), 0);
+  pthread_join(thread, nullptr);
+  pthread_attr_destroy(&attributes);
+}
+
+// Names of any number of folders are looked up, resolved and released without a recursion per
+// folder. A name longer than the platform takes gives the platform's error, as at any length.
+TEST_F(NodeCache, NamesOfManyFoldersNeedNoDeepStack) {
+  std::string on_disk;
+  for (int i = 0; i < 500; ++i) on_disk += "d/";
+  write_file(dir / (on_disk + "x.txt"), "deep");
+
+  struct depth_case {
+    int folders;
+    bool longer_than_the_platform_takes;
+  };
+  const std::vector<depth_case> cases = {{500, false}, {1000, false}, {4000, true}};
+  on_small_stack([&] {
+    for (const depth_case& c : cases) {
+      std::string name = root;
+      for (int i = 0; i < c.folders; ++i) name += "/d";
+      node_ptr deep = get_node(name + "/x.txt");
+      if (c.longer_than_the_platform_takes) {
+        EXPECT_THROW(deep->exists(), boost::filesystem::filesystem_error) << c.folders;
+      } else if (c.folders == 500) {
+        EXPECT_EQ(deep->read(), "deep");
+      } else {
+        EXPECT_FALSE(deep->exists()) << c.folders;
+        EXPECT_THROW(deep->read(), tolvane::file_not_found) << c.folders;
+      }
+      EXPECT_EQ(deep->parent->parent, get_node(name.substr(0, name.size() - 2)));
+      // The last holder of the chain of nodes lets it go.
+      deep.reset();
+    }
+  });
 }
 
 TEST(DefaultRoots, RootPwdAndBase) {

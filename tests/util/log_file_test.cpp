@@ -157,7 +157,8 @@ TEST_F(LogFile, OpeningAndClosingWhileOtherThreadsLog) {
   const std::string content = read_file(dir / "busy.log");
   EXPECT_TRUE(content.empty() || content.back() == '\n');
   const std::regex whole_line(R"(thread \d is busy)");
-  for (const std::string& line : bodies(content)) EXPECT_TRUE(std::regex_match(line, whole_line)) << line;
+  for (const std::string& line : bodies(content))
+    EXPECT_TRUE(std::regex_match(line, whole_line)) << line;
 }
 
 }  // namespace

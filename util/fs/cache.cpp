@@ -26,10 +26,8 @@ boost::unordered_map<std::string, boost::weak_ptr<node>>& node_cache() {
 }
 
 namespace {
-bool default_roots_made = false;
-}  // namespace
 
-namespace {
+bool default_roots_made = false;
 
 // The registered root of a name that holds no '/', or an empty handle.
 boost::shared_ptr<node> find_root(const std::string& name) {
@@ -140,7 +138,6 @@ void node::resolve() {
     (*above)->detect_archive();
   }
   if (parent) {
-    parent->detect_archive();
     if (parent->as_archive) {
       archive = parent->as_archive;
       path_in_archive = name;

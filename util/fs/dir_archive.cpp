@@ -232,9 +232,8 @@ void dir_archive::rename(const std::string& from, const std::string& to) {
   const bfs::path old_name = full_path(from);
   const bfs::path new_name = full_path(to);
   if (names_no_host_file(old_name.native()) || names_no_host_file(new_name.native())) {
-    throw bfs::filesystem_error(
-        "boost::filesystem::rename", old_name, new_name,
-        make_error_code(boost::system::errc::no_such_file_or_directory));
+    throw bfs::filesystem_error("boost::filesystem::rename", old_name, new_name,
+                                make_error_code(boost::system::errc::no_such_file_or_directory));
   }
   bfs::rename(old_name, new_name);
 }

@@ -3,15 +3,16 @@
 // write() copies the name and bytes into a queue and returns at once; a writer thread, started
 // on demand, saves the queued files in order, each by writing NAME.new, keeping the previous
 // file as NAME.bak (a hard link or a copy; the file never leaves its name) and renaming NAME.new
-// over it, so a save stopped at any moment leaves the old file or the new one, whole. Until its save is finished a queued file
-// is answered from memory, so a caller always reads its own latest write. A failed save is
-// logged at the error level on the writer thread and dropped; the caller of write() never
-// hears of it. flush(), remove(), rename(), list(), list_directory(), the destructor and the
-// opening for writing of a name whose save is still queued first let the writer save
-// everything queued and join it; they must not overlap one another or write() on the same
-// archive. read(), exists() and open_streambuf() for reading may run on any thread.
-// Files are streamed through the platform layer's file handles (SDL_RWops). A name holding a
-// NUL byte names no file on disk: the platform would take it cut short, as another name.
+// over it, so a save stopped at any moment leaves the old file or the new one, whole. Until its
+// save is finished a queued file is answered from memory, so a caller always reads its own
+// latest write. A failed save is logged at the error level on the writer thread and dropped;
+// the caller of write() never hears of it. flush(), remove(), rename(), list(),
+// list_directory(), the destructor and the opening for writing of a name whose save is still
+// queued first let the writer save everything queued and join it; they must not overlap one
+// another or write() on the same archive. read(), exists() and open_streambuf() for reading may
+// run on any thread. Files are streamed through the platform layer's file handles (SDL_RWops).
+// A name holding a NUL byte names no file on disk: the platform would take it cut short, as
+// another name.
 #pragma once
 
 #include <SDL_rwops.h>
@@ -106,8 +107,7 @@ class dir_archive : public archive {
   boost::filesystem::path listing_path(const std::string& dir) const;
   // open_folders holds the folders being listed, from the top down to `directory`'s parent.
   name_list list_files_recursive(const boost::filesystem::path& directory,
-                                 const std::string& relative_prefix,
-                                 const std::string& name_prefix,
+                                 const std::string& relative_prefix, const std::string& name_prefix,
                                  std::vector<folder_id>& open_folders);
 
   boost::filesystem::path root;
@@ -121,10 +121,10 @@ class dir_archive : public archive {
 
 namespace detail {
 // Called on the writer thread after each step of a save: "written" (the .new file is complete),
-// "backed up" (the old content is kept as .bak) and "renamed" (the .new file took the name).
-// Empty but in tests, which look at the disk there as a save stopped at that moment leaves it.
-extern std::function<void(const char* step, const boost::filesystem::path& target)>
-    save_step_hook;
+// "backed up" (the old content, if any, is kept as .bak) and "renamed" (the .new file took the
+// name). Empty but in tests, which look at the disk there as a save stopped at that moment
+// leaves it.
+extern std::function<void(const char* step, const boost::filesystem::path& target)> save_step_hook;
 }  // namespace detail
 
 }  // namespace tolvane::fs

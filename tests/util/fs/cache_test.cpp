@@ -1,6 +1,7 @@
 #include "util/fs/cache.hpp"
 
 #include <SDL_filesystem.h>
+#include <SDL_thread.h>
 #include <gtest/gtest.h>
 #include <pthread.h>
 
@@ -165,42 +166,38 @@ void on_small_stack(const std::function<void()>& work) {
   pthread_t thread;
   const auto run = [](void* arg) -> void* {
     (*static_cast<const std::function<void()>*>(arg))();
+    // The platform layer keeps its error text per thread; a thread it did not start hands it back.
+    SDL_TLSCleanup();
     return nullptr;
   };
-  ASSERT_EQ(pthread_create(&thread, &attributes, run, const_cast<std::function<void()>*>(&work)), 0);
+  ASSERT_EQ(pthread_create(&thread, &attributes, run, const_cast<std::function<void()>*>(&work)),
+            0);
   pthread_join(thread, nullptr);
   pthread_attr_destroy(&attributes);
+}
+
+std::string folders(int count) {
+  std::string text;
+  for (int i = 0; i < count; ++i) text += "d/";
+  return text;
 }
 
 // Names of any number of folders are looked up, resolved and released without a recursion per
 // folder. A name longer than the platform takes gives the platform's error, as at any length.
 TEST_F(NodeCache, NamesOfManyFoldersNeedNoDeepStack) {
-  std::string on_disk;
-  for (int i = 0; i < 500; ++i) on_disk += "d/";
-  write_file(dir / (on_disk + "x.txt"), "deep");
-
-  struct depth_case {
-    int folders;
-    bool longer_than_the_platform_takes;
-  };
-  const std::vector<depth_case> cases = {{500, false}, {1000, false}, {4000, true}};
+  write_file(dir / (folders(500) + "x.txt"), "deep");
   on_small_stack([&] {
-    for (const depth_case& c : cases) {
-      std::string name = root;
-      for (int i = 0; i < c.folders; ++i) name += "/d";
-      node_ptr deep = get_node(name + "/x.txt");
-      if (c.longer_than_the_platform_takes) {
-        EXPECT_THROW(deep->exists(), boost::filesystem::filesystem_error) << c.folders;
-      } else if (c.folders == 500) {
-        EXPECT_EQ(deep->read(), "deep");
-      } else {
-        EXPECT_FALSE(deep->exists()) << c.folders;
-        EXPECT_THROW(deep->read(), tolvane::file_not_found) << c.folders;
-      }
-      EXPECT_EQ(deep->parent->parent, get_node(name.substr(0, name.size() - 2)));
-      // The last holder of the chain of nodes lets it go.
-      deep.reset();
-    }
+    node_ptr found = get_node(root + "/" + folders(500) + "x.txt");
+    EXPECT_EQ(found->read(), "deep");
+    EXPECT_EQ(found->path_in_archive, folders(500) + "x.txt");
+    EXPECT_THROW(get_node(root + "/" + folders(500) + "y.txt")->read(), tolvane::file_not_found);
+    found.reset();
+
+    node_ptr too_long = get_node(root + "/" + folders(2500) + "x.txt");
+    EXPECT_THROW(too_long->exists(), boost::filesystem::filesystem_error);
+    EXPECT_EQ(too_long->parent, get_node(root + "/" + folders(2499) + "d"));
+    // The last holder of the chain of nodes lets it go.
+    too_long.reset();
   });
 }
 

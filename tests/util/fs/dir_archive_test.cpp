@@ -1,8 +1,7 @@
 #include "util/fs/dir_archive.hpp"
 
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/mman.h>
 #include <sys/wait.h>
@@ -390,8 +389,8 @@ TEST(DirArchiveSaveSteps, TheNameAlwaysHoldsAWholeFile) {
 // The content of file `index` at generation `generation`: a header naming both, then a body
 // that only that pair gives, so a torn or mixed file shows.
 std::string crash_content(int index, std::int64_t generation) {
-  const std::string header = "file " + std::to_string(index) + " gen " +
-                             std::to_string(generation) + "\n";
+  const std::string header =
+      "file " + std::to_string(index) + " gen " + std::to_string(generation) + "\n";
   std::string body(6000, 'a' + static_cast<char>((generation * 7 + index) % 26));
   return header + body + header;
 }

@@ -243,8 +243,8 @@ TEST(ResArchive, IndexInAnyOrderGivesTheSameArchive) {
     EXPECT_EQ(archive.read("f7"), c.f7) << c.what;
     EXPECT_EQ(archive.read("f150"), c.f150) << c.what;
     EXPECT_EQ(archive.read("f299"), "299") << c.what;
-    EXPECT_EQ(archive.list("f15"), name_list({"f15", "f150", "f151", "f152", "f153", "f154",
-                                              "f155", "f156", "f157", "f158", "f159"}))
+    EXPECT_EQ(archive.list("f15"), name_list({"f15", "f150", "f151", "f152", "f153", "f154", "f155",
+                                              "f156", "f157", "f158", "f159"}))
         << c.what;
   }
 }

@@ -426,6 +426,7 @@ TEST(DirArchiveCrash, RandomKillsLoseNoFile) {
   int lost = 0, torn = 0, stale = 0;
   std::int64_t next_generation = 1;
   for (int kill_number = 0; kill_number < kill_count; ++kill_number) {
+    const pid_t parent = getpid();
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
@@ -433,13 +434,15 @@ TEST(DirArchiveCrash, RandomKillsLoseNoFile) {
       const int quiet = open("/dev/null", O_WRONLY);
       dup2(quiet, STDERR_FILENO);
       dir_archive archive(dir.str());
-      for (std::int64_t generation = next_generation;; ++generation) {
+      // Saves until it is killed, or until the test is gone.
+      for (std::int64_t generation = next_generation; getppid() == parent; ++generation) {
         for (int i = 0; i < file_count; ++i) {
           archive.write(name_of(i), crash_content(i, generation));
           archive.flush();
           finished[i] = generation;
         }
       }
+      _exit(0);
     }
     usleep(static_cast<useconds_t>(delay_us(random)));
     kill(child, SIGKILL);

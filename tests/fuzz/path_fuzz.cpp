@@ -14,6 +14,7 @@
 #include <utf8.h>
 
 #include <algorithm>
+#include <boost/filesystem/exception.hpp>
 #include <boost/make_shared.hpp>
 #include <cstdint>
 #include <filesystem>
@@ -154,7 +155,13 @@ void check_project_path(const std::string& dependencies, bool in_intermediate_fo
 
   const std::vector<std::string> pieces = split(p.str(), '|');
   if (!std::all_of(pieces.begin(), pieces.end(), inside_mounted_roots)) return;
-  const fs::name_list names = p.list();
+  fs::name_list names;
+  try {
+    names = p.list();
+  } catch (const boost::filesystem::filesystem_error&) {
+    // A directory listing passes on what the host refuses, such as a folder name too long.
+    return;
+  }
   FUZZ_CHECK(std::is_sorted(names.begin(), names.end()));
   FUZZ_CHECK(std::adjacent_find(names.begin(), names.end()) == names.end());
   FUZZ_CHECK(std::binary_search(names.begin(), names.end(), "dependencies.txt"));

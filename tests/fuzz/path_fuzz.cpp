@@ -14,6 +14,7 @@
 #include <utf8.h>
 
 #include <algorithm>
+#include <boost/algorithm/string/split.hpp>
 #include <boost/filesystem/exception.hpp>
 #include <boost/make_shared.hpp>
 #include <cstdint>
@@ -38,15 +39,11 @@ namespace fs = tolvane::fs;
 constexpr std::size_t max_input = 4096;
 const char* const mounted_roots[] = {"ROOT", "PWD", "BASE"};
 
+// Every field between separators, empty ones included.
 std::vector<std::string> split(const std::string& text, char separator) {
   std::vector<std::string> parts;
-  std::size_t start = 0;
-  for (;;) {
-    const std::size_t end = text.find(separator, start);
-    parts.push_back(text.substr(start, end - start));
-    if (end == std::string::npos) return parts;
-    start = end + 1;
-  }
+  boost::algorithm::split(parts, text, [separator](char c) { return c == separator; });
+  return parts;
 }
 
 std::string root_folder(const std::string& root) {

@@ -4,10 +4,10 @@
 # msgfmt, ImageMagick, python3) and with the library's own writers (write_util_fuzz_seeds).
 # The first byte of every seed is the selector its harness reads first. Regression inputs
 # (regression-*) are left alone. Run from the repository root after building:
-#   tools/make_util_fuzz_seeds.sh [BUILD]   (default build)
+#   tools/make_util_fuzz_seeds.sh [BUILD [CORPUS]]   (default build and tests/fuzz/corpus)
 set -euo pipefail
 build=${1:-build}
-corpus=tests/fuzz/corpus
+corpus=${2:-tests/fuzz/corpus}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 

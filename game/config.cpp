@@ -3,7 +3,9 @@
 #include <SDL.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
+#include <limits>
 #include <memory>
 
 namespace tolvane::vexo {
@@ -42,8 +44,9 @@ bool read_scores(std::FILE* f) {
     char name[sizeof entry.name];
     if (std::fread(name, 1, sizeof name, f) != sizeof name) return false;
     std::memcpy(entry.name, name, sizeof name);
-    // The rest of the game draws and copies names as C strings.
-    entry.name[sizeof entry.name - 1] = '\0';
+    // The rest of the game draws and copies names as C strings. Only a name with no
+    // terminator is cut, so every other name's trailing bytes are saved back as they lie.
+    if (!std::memchr(entry.name, '\0', sizeof entry.name)) entry.name[sizeof entry.name - 1] = '\0';
     if (!read_le32(&entry.score, f)) return false;
   }
   return true;
@@ -103,6 +106,12 @@ bool write_complete_file(const std::string& name) {
 }
 
 }  // namespace
+
+void add_to_statistic(int32_t& statistic, int32_t amount) {
+  const int64_t sum = int64_t{statistic} + amount;
+  statistic = static_cast<int32_t>(std::clamp<int64_t>(sum, std::numeric_limits<int32_t>::min(),
+                                                       std::numeric_limits<int32_t>::max()));
+}
 
 void write_le32(int32_t value, std::FILE* file) {
   const uint32_t v = static_cast<uint32_t>(value);

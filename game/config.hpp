@@ -41,6 +41,10 @@ extern level_record level_stats[level_record_count];
 extern int32_t highest_level_reached;
 extern uint8_t config_reserved[config_reserved_size];
 
+// Adds amount to one of the level statistics, stopping at the int32 limits instead of
+// overflowing: a statistic starts from whatever the file held, the largest value included.
+void add_to_statistic(int32_t& statistic, int32_t amount);
+
 // Writes value as four bytes, lowest first. Write errors show in ferror(file).
 void write_le32(int32_t value, std::FILE* file);
 

@@ -28,7 +28,7 @@ void draw_frame() {
 
 void finish_level() {
   stop_demo_recording();
-  level_stats[current_level].completions += 1;
+  add_to_statistic(level_stats[current_level].completions, 1);
   level_complete_screen();
   if (current_level == level_count - 1) congratulations_screen();
   lost_life = false;
@@ -41,7 +41,7 @@ void finish_level() {
 // Ends the life just lost; false when it was the last and the game is over.
 bool finish_life() {
   stop_demo_recording();
-  level_stats[current_level].deaths += 1;
+  add_to_statistic(level_stats[current_level].deaths, 1);
   lost_life = true;
   if (lives < 1) return false;
   lives -= 1;

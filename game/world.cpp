@@ -269,7 +269,7 @@ void add_points(int points) {
     lives += gained;
     play_sound(sound_extra_life);
   }
-  if (!is_playing_demo()) level_stats[current_level].points += points;
+  if (!is_playing_demo()) add_to_statistic(level_stats[current_level].points, points);
 }
 
 void reset_tick_clock() { tick_clock = SDL_GetTicks(); }

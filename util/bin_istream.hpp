@@ -37,6 +37,9 @@ class bin_istream {
   // was there and the stream is failed.
   void read_string(std::string& value);
 
+  // The stream read from, for a format reader that tests its state or how much it holds.
+  std::istream& stream() const { return *stream_; }
+
   // Throws a parse_error carrying the current read position (-1 once the stream has failed)
   // and message as its description.
   [[noreturn]] void fail(const std::string& message) const;

@@ -134,8 +134,9 @@ edge_frame_record edge_frame(point m, point direction, point origin) {
 std::pair<point, std::int32_t> edge_contact(const edge& self, const edge& world, point m) {
   const contact c = find_contact(self, world, m);
   if (!c.hit) return {m, -1};
-  // Truncated toward zero, as the distance is an approximation from the inside.
-  const wide_int distance = c.base + c.numerator / c.denominator;
+  // Rounded down: the contact may fall short of the exact distance but never pass it, or
+  // the moving edge would end across the world edge.
+  const wide_int distance = c.base + floor_div(c.numerator, c.denominator);
   if (distance < 0 || distance >= c.move_along_normal) return {m, -1};
   const vec allowed{floor_div(m.x * distance, c.move_along_normal),
                     floor_div(m.y * distance, c.move_along_normal)};

@@ -4,7 +4,6 @@
 #include <array>
 #include <sstream>
 
-#include "util/bin_istream.hpp"
 #include "util/bin_ostream.hpp"
 #include "util/log.hpp"
 
@@ -97,6 +96,27 @@ std::uint32_t bmp_bytes_per_pixel(std::uint32_t bits_per_pixel) {
   }
 }
 
+// Bits one pixel takes in the file: 15-bit pixels are stored in 16, and every depth takes at
+// least 1, so that no header can claim pixels that need no bytes.
+std::uint64_t bmp_stored_bits(std::uint16_t bits_per_pixel) {
+  if (bits_per_pixel == 15) return 16;
+  return std::max<std::uint64_t>(bits_per_pixel, 1);
+}
+
+// Rows are padded to whole 32-bit words.
+std::uint64_t bmp_row_stride(std::int64_t width, std::uint16_t bits_per_pixel) {
+  return (std::uint64_t(width) * bmp_stored_bits(bits_per_pixel) + 31) / 32 * 4;
+}
+
+// The bytes the pixel data needs, of which the last row's padding may be missing. The size
+// has passed image_element_count, so width and width x rows are below 2^31 and, with at
+// most 2^16 bits a pixel, every product here stays below 2^48.
+std::uint64_t bmp_pixel_area(std::int64_t width, std::int64_t rows, std::uint16_t bits_per_pixel) {
+  if (rows == 0) return 0;
+  const std::uint64_t last_row = (std::uint64_t(width) * bmp_stored_bits(bits_per_pixel) + 7) / 8;
+  return bmp_row_stride(width, bits_per_pixel) * std::uint64_t(rows - 1) + last_row;
+}
+
 // What a BMP file says about itself before its palette: the file header and either the
 // old 12-byte core header or the longer info header, whose extra fields are zero for core.
 struct bmp_header {
@@ -173,11 +193,20 @@ std::array<bmp_channel, 3> read_bmp_channels(bin_istream& in, const bmp_header& 
 // An index byte reaches 256 entries at most; entries the file does not have are black.
 using bmp_palette = std::array<std::uint32_t, 256>;
 
+// The palette follows the whole header, of which only the first 40 bytes are read, and the
+// masks, which lie after a 40-byte header but inside the longer ones.
+void seek_bmp_palette(std::istream& stream, const bmp_header& header) {
+  const std::streamoff header_end = 14 + std::streamoff(header.header_size);
+  if (stream && stream.tellg() < header_end) stream.seekg(header_end);
+}
+
 bmp_palette read_bmp_palette(bin_istream& in, const bmp_header& header) {
   const std::uint16_t bits = header.bits_per_pixel;
   const std::uint64_t entry_count =
       header.colours_used != 0 ? header.colours_used : (bits <= 8 ? 1u << bits : 0u);
   bmp_palette palette = {};
+  if (entry_count == 0) return palette;
+  seek_bmp_palette(in.stream(), header);
   for (std::uint64_t i = 0; i < std::min<std::uint64_t>(entry_count, 256); ++i) {
     if (header.core) {
       std::uint8_t bgr[3];
@@ -233,8 +262,8 @@ bool is_image_extension(const std::string& extension) {
   return image_format_table().count(extension) != 0;
 }
 
-image32 read_e5p(std::istream& stream) {
-  bin_istream in(stream);
+image32 read_e5p(bin_istream& in) {
+  std::istream& stream = in.stream();
   expect_magic(in, "e5p", "Not an e5p image file.");
   std::int32_t reserved[2];
   in.read_i32(reserved[0]);
@@ -261,8 +290,9 @@ image32 read_e5p(std::istream& stream) {
 
 image32 read_e5p(const std::string& data) {
   std::istringstream stream(data);
-  image32 picture = read_e5p(stream);
-  expect_end(stream, bin_istream(stream), "Extra data past end of e5p file.");
+  bin_istream in(stream);
+  image32 picture = read_e5p(in);
+  expect_end(stream, in, "Extra data past end of e5p file.");
   return picture;
 }
 
@@ -321,15 +351,16 @@ image32 read_bmp(const std::string& data) {
   const std::int64_t height = header.height;
   const std::int64_t rows = height < 0 ? -height : height;
   image_element_count(width, rows);
-  const std::uint64_t pixel_size = bmp_bytes_per_pixel(header.bits_per_pixel);
-  const std::uint64_t row_bytes = (std::uint64_t(width) * pixel_size + 3) / 4 * 4;
-  // The last row's padding may be missing; its pixels may not.
-  const std::uint64_t needed =
-      rows == 0 ? 0 : row_bytes * std::uint64_t(rows - 1) + std::uint64_t(width) * pixel_size;
-  if (std::uint64_t(header.data_offset) + needed > data.size()) in.fail("Truncated bmp file.");
+  // Depths that are not decoded still take their room in the file, so they are checked too.
+  const std::uint64_t row_bytes = bmp_row_stride(width, header.bits_per_pixel);
+  if (std::uint64_t(header.data_offset) + bmp_pixel_area(width, rows, header.bits_per_pixel) >
+      data.size()) {
+    in.fail("Truncated bmp file.");
+  }
 
   image32 picture(point{std::int32_t(width), std::int32_t(rows)});
-  if (pixel_size == 0) return picture;
+  const std::uint64_t pixel_size = bmp_bytes_per_pixel(header.bits_per_pixel);
+  if (pixel_size == 0 || picture.pixels.empty()) return picture;
   for (std::int64_t i = 0; i < rows; ++i) {
     const std::int32_t y = std::int32_t(height > 0 ? rows - 1 - i : i);
     std::uint64_t at = header.data_offset + std::uint64_t(i) * row_bytes;

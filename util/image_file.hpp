@@ -10,11 +10,11 @@
 #pragma once
 
 #include <functional>
-#include <istream>
 #include <string>
 #include <unordered_map>
 #include <utility>
 
+#include "util/bin_istream.hpp"
 #include "util/image.hpp"
 
 namespace tolvane {
@@ -34,7 +34,7 @@ std::string save_image(const image32& picture, const std::string& extension);
 bool is_image_extension(const std::string& extension);
 
 // Reads one e5p image and leaves the stream just after it.
-image32 read_e5p(std::istream& stream);
+image32 read_e5p(bin_istream& in);
 // The whole file must be one e5p image and nothing more.
 image32 read_e5p(const std::string& data);
 
@@ -43,7 +43,8 @@ image32 read_bitmap(const std::string& data);
 std::string write_bitmap(const image32& picture);
 
 // Uncompressed or bit-field BMPs of 8, 15, 16, 24 or 32 bits per pixel, bottom-up or
-// top-down; other depths give a black image of the right size. Any alpha is dropped.
+// top-down; other depths give a black image of the right size when the file holds their
+// pixels. Any alpha is dropped.
 image32 read_bmp(const std::string& data);
 // BMP is never written: always the empty string.
 std::string write_bmp(const image32& picture);

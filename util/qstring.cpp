@@ -1,7 +1,7 @@
 #include "util/qstring.hpp"
 
-#include <boost/container_hash/hash.hpp>
 #include <boost/format.hpp>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <ostream>
@@ -13,10 +13,22 @@
 
 namespace tolvane {
 
+static_assert(sizeof(std::size_t) == 8, "the text hash is a 64-bit value");
+
 std::size_t hash_text(std::string_view text) {
-  // Signed on every platform, so bytes from 0x80 hash the same everywhere.
-  const auto* const first = reinterpret_cast<const signed char*>(text.data());
-  return boost::hash_range(first, first + text.size());
+  constexpr std::uint64_t multiplier = 0xc6a4a7935bd1e995u;
+  std::uint64_t h = 0;
+  for (const char c : text) {
+    // Signed on every platform, so bytes from 0x80 mix in as -128 to -1 everywhere.
+    std::uint64_t k = static_cast<std::uint64_t>(std::int64_t{static_cast<signed char>(c)});
+    k *= multiplier;
+    k ^= k >> 47;
+    k *= multiplier;
+    h ^= k;
+    h *= multiplier;
+    h += 0xe6546b64u;
+  }
+  return h;
 }
 
 qstring_node::qstring_node(const std::string& text, std::size_t hash) : text(text), hash(hash) {}

@@ -26,8 +26,9 @@
 
 namespace tolvane {
 
-// The text hash every qstring stores: boost::hash_range over the bytes taken as signed
-// characters, seed 0.
+// The text hash every qstring stores: a 64-bit multiply-xor mix of the bytes taken as signed
+// characters, starting from 0. Its values are pinned, so it is our own code rather than a
+// library hash that may change between versions.
 std::size_t hash_text(std::string_view text);
 
 struct qstring_node {

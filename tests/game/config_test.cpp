@@ -237,6 +237,24 @@ TEST_F(ConfigFile, DamagedValuesAreBroughtIntoRange) {
   }
 }
 
+// Only a name with no terminator in its 16 bytes is cut; every other byte of the file comes
+// back from a load and a save exactly as it was.
+TEST_F(ConfigFile, TerminatedNamesRoundTripByteForByte) {
+  std::vector<uint8_t> bytes = versioned_file(3, 4);
+  ASSERT_EQ(bytes.size(), 1021u);
+  bytes[1 + 15] = 0x7F;  // "v3_0", then a terminator, then bytes that lie as they are
+  bytes[1 + 20 + 10] = 'q';
+  const size_t last_name = 1 + 19 * 20;
+  std::fill(bytes.begin() + last_name + 1, bytes.begin() + last_name + 16, 0x7F);
+  bytes[last_name] = '\0';  // an empty name with every byte after it set
+  write_file(bytes);
+  load_config_from(path());
+  EXPECT_STREQ(high_score_table[0].name, "v3_0");
+  EXPECT_STREQ(high_score_table[19].name, "");
+  ASSERT_TRUE(save_config_to(path()));
+  EXPECT_EQ(read_file(path()), bytes);
+}
+
 TEST_F(ConfigFile, SaveThatCannotCreateItsTemporaryLeavesTheOldFile) {
   fill_globals();
   ASSERT_TRUE(save_config_to(path()));

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <string>
 #include <thread>
 #include <vector>
@@ -186,6 +187,27 @@ TEST_F(PlayGame, TheSixthLifeLostEndsTheGameAndEveryLossCountsAsADeath) {
   EXPECT_EQ(lives, 0);
   EXPECT_EQ(current_level, 7);
   EXPECT_EQ(count_dots(), dots);  // the grid carried over every new life
+}
+
+// The counts start from whatever the configuration file held; at the int32 limit a death or a
+// completion leaves them there instead of overflowing.
+TEST_F(PlayGame, DeathsAndCompletionsFromADamagedFileStopAtTheLargestValue) {
+  constexpr int32_t largest = std::numeric_limits<int32_t>::max();
+  current_level = 1;
+  build_level_grid();
+  spawn_level();
+  lives = 1;
+  level_stats[1].deaths = largest;
+  level_stats[1].completions = largest;
+  game_flags.running = false;
+  EXPECT_TRUE(advance_game());
+  EXPECT_EQ(level_stats[1].deaths, largest);
+
+  for (int slot = 1; slot < object_slot_count; ++slot) object_table[slot].reset();
+  push_key(SDLK_SPACE);  // leaves the level-complete box
+  EXPECT_TRUE(advance_game());
+  EXPECT_EQ(current_level, 0);
+  EXPECT_EQ(level_stats[1].completions, largest);
 }
 
 TEST_F(PlayGame, ClearingTheLastLevelCongratulatesAndGoesOnWithIndexZero) {

@@ -1,14 +1,16 @@
 // A small world for tests: a hand-drawn grid the size of a real level, a player in slot 0, and
-// the world's globals at their start values. No demo is open, so every random value comes
-// from rand.
+// the world's globals and the level statistics at their start values. No demo is open, so
+// every random value comes from rand.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "game/config.hpp"
 #include "game/demo.hpp"
 #include "game/level_grid.hpp"
 #include "game/levels.hpp"
@@ -56,6 +58,7 @@ inline void reset_world_globals() {
   kill_bonus = 10;
   tick_counter = 0;
   lost_life = false;
+  std::fill(std::begin(level_stats), std::end(level_stats), level_record{});
 }
 
 class WorldTest : public ::testing::Test {

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,27 @@ INSTANTIATE_TEST_SUITE_P(Examples, AddPoints,
                                            points_case{999, 1, 1000, 1},
                                            points_case{1000, 10, 1010, 0},
                                            points_case{0, 2050, 2050, 2}));
+
+// Level statistics start from whatever the configuration file held; near the int32 limit an
+// award stops there instead of overflowing.
+TEST_F(WorldTest, LevelPointsFromADamagedFileStopAtTheLargestValue) {
+  constexpr int32_t largest = std::numeric_limits<int32_t>::max();
+  struct stored_case {
+    int32_t stored;
+    int points;
+    int32_t expected;
+  };
+  for (const stored_case c :
+       {stored_case{largest, 1, largest}, stored_case{largest - 10, 50, largest},
+        stored_case{largest - 50, 50, largest}, stored_case{-7, 50, 43}}) {
+    current_level = 0;
+    score = 0;
+    level_stats[0].points = c.stored;
+    add_points(c.points);
+    EXPECT_EQ(level_stats[0].points, c.expected) << c.stored;
+    EXPECT_EQ(score, c.points);
+  }
+}
 
 // An object that notes its destruction.
 class Marker : public Object {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -69,6 +70,26 @@ TEST(EdgeContact, ContactsAndCodes) {
     EXPECT_EQ(allowed, c.allowed) << c.name << ": " << allowed.x << "," << allowed.y;
     EXPECT_EQ(code, c.code) << c.name;
   }
+}
+
+// Whether two segments cross at a point inside both; touching and overlapping do not count.
+bool segments_cross(const edge& p, const edge& q) {
+  const auto side = [](std::int64_t ax, std::int64_t ay, std::int64_t bx, std::int64_t by,
+                       std::int64_t x, std::int64_t y) {
+    const std::int64_t turn = (bx - ax) * (y - ay) - (by - ay) * (x - ax);
+    return (turn > 0) - (turn < 0);
+  };
+  return side(p.x0, p.y0, p.x1, p.y1, q.x0, q.y0) * side(p.x0, p.y0, p.x1, p.y1, q.x1, q.y1) < 0 &&
+         side(q.x0, q.y0, q.x1, q.y1, p.x0, p.y0) * side(q.x0, q.y0, q.x1, q.y1, p.x1, p.y1) < 0;
+}
+
+edge moved(const edge& e, point m) { return {e.x0 + m.x, e.y0 + m.y, e.x1 + m.x, e.y1 + m.y}; }
+
+TEST(EdgeContact, SlopedEdgeStopsShortOfTheExactContact) {
+  // The exact contact lies 8/3 below; stopping at 3 would cross the world edge.
+  const edge world{2, 20, 14, 9};
+  EXPECT_EQ(tolvane::edge_contact(moving_edge, world, {0, 8}), std::make_pair(point{0, 2}, 0));
+  EXPECT_EQ(tolvane::find_collisions(&moving_edge, 1, &world, 1, {0, 8}).move, (point{0, 2}));
 }
 
 TEST(IntersectEdges, ExactDistances) {
@@ -153,6 +174,37 @@ TEST(FindCollisions, LargeSetsLogAndStillCollide) {
             std::string::npos);
   EXPECT_NE(sink.lines[1].second.find("Unable to report all collisions: world bounds > 64"),
             std::string::npos);
+}
+
+TEST(FindCollisions, NoMoveEndsAcrossAnEdgeItFaces) {
+  // An axis-aligned edge moving along its normal, so the allowed move is the contact
+  // distance itself, against world edges of any slope that face the move and that it does
+  // not cross at the start.
+  std::uint64_t state = 0x9E3779B97F4A7C15u;
+  const auto random = [&state](int low, int high) {
+    state = state * 6364136223846793005u + 1442695040888963407u;
+    return low + static_cast<int>((state >> 33) % std::uint64_t(high - low + 1));
+  };
+  const point normals[] = {{0, 1}, {1, 0}, {0, -1}, {-1, 0}};
+  int contacts = 0;
+  for (int i = 0; i < 200000; ++i) {
+    const point normal = normals[random(0, 3)];
+    const int length = random(1, 12);
+    const edge self{0, 0, -normal.y * length, normal.x * length};  // its normal is `normal`
+    const point m{normal.x * random(1, 25), normal.y * random(1, 25)};
+    edge world{random(-20, 20), random(-20, 20), random(-20, 20), random(-20, 20)};
+    // Which way the world edge's normal points along the move; parallel edges never block.
+    const int facing = m.x * (world.y1 - world.y0) + m.y * (world.x0 - world.x1);
+    if (facing == 0 || segments_cross(self, world)) continue;
+    if (facing > 0) world = {world.x1, world.y1, world.x0, world.y0};
+    const tolvane::collision_result result = tolvane::find_collisions(&self, 1, &world, 1, m);
+    if (result.world_mask != 0) ++contacts;
+    ASSERT_FALSE(segments_cross(moved(self, result.move), world))
+        << "self (" << self.x1 << "," << self.y1 << ") world (" << world.x0 << "," << world.y0
+        << ")-(" << world.x1 << "," << world.y1 << ") move (" << m.x << "," << m.y
+        << ") allowed (" << result.move.x << "," << result.move.y << ")";
+  }
+  EXPECT_GT(contacts, 10000);
 }
 
 TEST(CompareSlideDirections, ComparesCosines) {

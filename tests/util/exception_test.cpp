@@ -1,46 +1,14 @@
 #include "util/exception.hpp"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <boost/exception/get_error_info.hpp>
-
-namespace {
-
-TEST(Exception, FileNotFoundCarriesNameAndFixedWhat) {
-  try {
-    BOOST_THROW_EXCEPTION(tolvane::file_not_found("a.txt"));
-  } catch (const tolvane::error& e) {
-    EXPECT_STREQ(e.what(), "file not found");
-    const std::string* name = boost::get_error_info<tolvane::file_name>(e);
-    ASSERT_NE(name, nullptr);
-    EXPECT_EQ(*name, "a.txt");
-    EXPECT_NE(boost::get_error_info<boost::throw_file>(e), nullptr);
-  }
-}
-
-TEST(Exception, ParseErrorIsADataErrorWithItsPlace) {
-  try {
-    BOOST_THROW_EXCEPTION(tolvane::parse_error("f.po", 3, 7, "Bad line."));
-  } catch (const tolvane::data_error& e) {
-    EXPECT_EQ(*boost::get_error_info<tolvane::line>(e), 3);
-    EXPECT_EQ(*boost::get_error_info<tolvane::column>(e), 7);
-    EXPECT_EQ(*boost::get_error_info<tolvane::error_description>(e), "Bad line.");
-  }
-}
-
-TEST(Exception, FormattedDescription) {
-  const tolvane::error e("Cannot read '%s'.", "x.bin");
-  EXPECT_EQ(*boost::get_error_info<tolvane::error_description>(e), "Cannot read 'x.bin'.");
-}
-
-}  // namespace
-
-#include <gmock/gmock.h>
-
 #include <boost/exception/diagnostic_information.hpp>
+#include <boost/exception/get_error_info.hpp>
 #include <functional>
 #include <new>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "util/log.hpp"
@@ -77,10 +45,14 @@ bool report(const std::function<void()>& thrower) {
   return true;
 }
 
-TEST(Exception, DiagnosticTextOfFileNotFound) {
+TEST(Exception, FileNotFoundCarriesNameAndFixedWhat) {
   try {
     BOOST_THROW_EXCEPTION(tolvane::file_not_found("a.txt"));
-  } catch (const tolvane::exception& e) {
+  } catch (const tolvane::error& e) {
+    EXPECT_STREQ(e.what(), "file not found");
+    const std::string* name = boost::get_error_info<tolvane::file_name>(e);
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(*name, "a.txt");
     const std::string text = tolvane::diagnostic_text(e);
     EXPECT_THAT(text, HasSubstr("exception_test.cpp("));
     EXPECT_THAT(text, HasSubstr("Throw in function "));
@@ -89,6 +61,17 @@ TEST(Exception, DiagnosticTextOfFileNotFound) {
     EXPECT_THAT(text, HasSubstr("\nstd::exception::what: file not found\n"));
     EXPECT_THAT(text, HasSubstr("\n[tolvane::file_name_info_tag*] = a.txt\n"));
     EXPECT_EQ(text.back(), '\n');
+  }
+}
+
+TEST(Exception, ParseErrorCarriesItsPlace) {
+  try {
+    BOOST_THROW_EXCEPTION(tolvane::parse_error("f.po", 3, 7, "Bad line."));
+  } catch (const tolvane::parse_error& e) {
+    EXPECT_EQ(*boost::get_error_info<tolvane::file_name>(e), "f.po");
+    EXPECT_EQ(*boost::get_error_info<tolvane::line>(e), 3);
+    EXPECT_EQ(*boost::get_error_info<tolvane::column>(e), 7);
+    EXPECT_EQ(*boost::get_error_info<tolvane::error_description>(e), "Bad line.");
   }
 }
 
@@ -102,6 +85,11 @@ TEST(Exception, ParseErrorFromAStreamIsCaughtAsItsBases) {
   EXPECT_THROW(thrower(), tolvane::error);
   EXPECT_THROW(thrower(), tolvane::exception);
   EXPECT_THROW(thrower(), std::exception);
+}
+
+TEST(Exception, FormattedDescription) {
+  const tolvane::error e("Cannot read '%s'.", "x.bin");
+  EXPECT_EQ(*boost::get_error_info<tolvane::error_description>(e), "Cannot read 'x.bin'.");
 }
 
 struct report_case {

@@ -2,13 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <boost/exception/get_error_info.hpp>
+#include <cstdlib>
 #include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "tests/util/tool_pipe.hpp"
+#include "util/bin_istream.hpp"
 #include "util/exception.hpp"
 #include "util/log.hpp"
 
@@ -69,14 +72,26 @@ TEST(ImageFile, E5pStreamFormLeavesTheStreamAfterTheImage) {
   std::string two = e5p_header(2, 1) + le16(0x7FFF) + le16(0x8000);
   two += e5p_header(1, 2) + le16(0x001F) + le16(0x03E0) + "tail";
   std::istringstream stream(two);
-  const image32 first = tolvane::read_e5p(stream);
+  tolvane::bin_istream in(stream);
+  const image32 first = tolvane::read_e5p(in);
   EXPECT_EQ(first.pixels, (std::vector<std::uint32_t>{0x00FFFFFF, 0xFF000000}));
-  const image32 second = tolvane::read_e5p(stream);
+  const image32 second = tolvane::read_e5p(in);
   EXPECT_EQ(second.box, (tolvane::box{0, 0, 1, 2}));
   EXPECT_EQ(second.pixels, (std::vector<std::uint32_t>{0x000000FF, 0x0000FF00}));
   std::string rest;
   stream >> rest;
   EXPECT_EQ(rest, "tail");
+}
+
+TEST(ImageFile, E5pStreamFormReportsPixelsTheStreamDoesNotHold) {
+  // Two images, the second cut short: the first reads, the second fails where input ends.
+  const std::string file = e5p_header(1, 1) + le16(0x7FFF) + e5p_header(2, 2) + le16(0);
+  std::istringstream stream(file);
+  tolvane::bin_istream in(stream);
+  EXPECT_EQ(tolvane::read_e5p(in).pixels, (std::vector<std::uint32_t>{0x00FFFFFF}));
+  const failure f = failure_of([&] { tolvane::read_e5p(in); });
+  EXPECT_EQ(f.description, "Truncated e5p file.");
+  EXPECT_EQ(f.position, int(file.size()));
 }
 
 TEST(ImageFile, E5pEmptyImageIsTheHeaderAlone) {
@@ -301,12 +316,25 @@ TEST_F(BmpFromImageMagick, TrueColourLayouts) {
 }
 
 TEST_F(BmpFromImageMagick, PalettedImages) {
-  // 200 colours take an 8-bit palette.
+  // 200 colours take an 8-bit palette, which follows the whole header however long it is.
   const rgb_picture picture = sample_picture(15, 14, 200);
-  const std::string bmp = convert(picture.ppm(), "ppm:- -type palette -compress none BMP3:-");
-  ASSERT_EQ(std::uint8_t(bmp[28]), 8);
-  expect_pixels(tolvane::read_bmp(bmp), picture, "8-bit");
-  expect_pixels(tolvane::read_bmp(top_down(bmp)), picture, "8-bit top-down");
+  struct header_case {
+    const char* arguments;
+    std::uint32_t header_size;
+  };
+  const std::vector<header_case> headers = {
+      {"ppm:- -type palette -compress none BMP3:-", 40},
+      {"ppm:- -type palette -compress none -intent undefined BMP:-", 108},
+      {"ppm:- -type palette -compress none BMP:-", 124},
+  };
+  for (const auto& c : headers) {
+    const std::string bmp = convert(picture.ppm(), c.arguments);
+    ASSERT_GE(bmp.size(), 30u);
+    ASSERT_EQ(u32_at(bmp, 14), c.header_size) << c.arguments;
+    ASSERT_EQ(std::uint8_t(bmp[28]), 8) << c.arguments;
+    expect_pixels(tolvane::read_bmp(bmp), picture, c.arguments);
+    expect_pixels(tolvane::read_bmp(top_down(bmp)), picture, std::string(c.arguments) + " top-down");
+  }
   // ImageMagick's default for palettes is run-length compressed, which is refused.
   const std::string rle = convert(picture.ppm(), "ppm:- -type palette BMP3:-");
   ASSERT_EQ(u32_at(rle, 30), 1u);
@@ -343,15 +371,15 @@ TEST_F(BmpFromImageMagick, SixteenBitBitFields) {
   }
 }
 
-// A hand-made BMP with the 40-byte header.
+// A hand-made BMP with the 40-byte info header, or a longer one whose extra fields are 0.
 std::string bmp_file(std::int32_t width, std::int32_t height, int bits, std::uint32_t compression,
                      const std::string& between, const std::string& pixels,
-                     std::uint32_t colours_used = 0) {
-  const std::uint32_t offset = 54 + std::uint32_t(between.size());
-  return "BM" + le32(offset + std::uint32_t(pixels.size())) + le32(0) + le32(offset) + le32(40) +
-         le32(std::uint32_t(width)) + le32(std::uint32_t(height)) + le16(1) + le16(bits) +
-         le32(compression) + le32(0) + le32(0) + le32(0) + le32(colours_used) + le32(0) + between +
-         pixels;
+                     std::uint32_t colours_used = 0, std::uint32_t header_size = 40) {
+  const std::uint32_t offset = 14 + header_size + std::uint32_t(between.size());
+  return "BM" + le32(offset + std::uint32_t(pixels.size())) + le32(0) + le32(offset) +
+         le32(header_size) + le32(std::uint32_t(width)) + le32(std::uint32_t(height)) + le16(1) +
+         le16(bits) + le32(compression) + le32(0) + le32(0) + le32(0) + le32(colours_used) +
+         le32(0) + std::string(header_size - 40, '\0') + between + pixels;
 }
 
 TEST(Bmp, MasksAndPalettes) {
@@ -381,6 +409,15 @@ TEST(Bmp, MasksAndPalettes) {
   const std::string file = bmp_file(5, 1, 8, 0, palette, std::string("\0\1\2\3\xFF", 5) + "xyz", 3);
   EXPECT_EQ(tolvane::read_bmp(file).pixels,
             (std::vector<std::uint32_t>{0x000000FF, 0x0000FF00, 0x00FF0000, 0, 0}));
+  // Longer headers (OS/2's 64 bytes, the 108- and 124-byte Windows ones) put the palette
+  // after their last byte.
+  for (const std::uint32_t header_size : {64u, 108u, 124u}) {
+    const std::string longer =
+        bmp_file(3, 1, 8, 0, palette, std::string("\2\0\1\0", 4), 3, header_size);
+    EXPECT_EQ(tolvane::read_bmp(longer).pixels,
+              (std::vector<std::uint32_t>{0x00FF0000, 0x000000FF, 0x0000FF00}))
+        << header_size;
+  }
   // A count of colours beyond 256 reads the first 256 entries only.
   std::string big_palette;
   for (int i = 0; i < 256; ++i) big_palette += le32(std::uint32_t(i));
@@ -390,6 +427,60 @@ TEST(Bmp, MasksAndPalettes) {
   // 16 bits packed right after the header: 5-5-5 by default.
   EXPECT_EQ(tolvane::read_bmp(bmp_file(1, 1, 16, 0, "", le16(0x7C1F) + "xy")).pixels[0],
             0x00FF00FFu);
+}
+
+TEST(Bmp, UndecodedDepthsMustHoldTheirPixels) {
+  // Depths that are not decoded read as black, but only when the file has room for the
+  // pixels its header claims; a short file fails before any image is made.
+  struct depth_case {
+    int bits;
+    std::int32_t width, height;
+    std::size_t pixel_bytes;
+    bool holds;
+  };
+  const std::vector<depth_case> cases = {
+      // 5 pixels of 1 bit take a 4-byte row; the last row's padding may be missing.
+      {1, 5, 3, 12, true},
+      {1, 5, -3, 9, true},
+      {1, 5, 3, 8, false},
+      {2, 17, 2, 13, true},
+      {2, 17, 2, 12, false},
+      {4, 9, 2, 13, true},
+      {4, 9, 2, 12, false},
+      {64, 2, 2, 32, true},
+      {64, 2, 2, 31, false},
+      // A depth of 0 still takes a bit a pixel.
+      {0, 33, 1, 5, true},
+      {0, 33, 1, 4, false},
+      {0, 46000, 46000, 0, false},
+      {30000, 3000, 3000, 100, false},
+      // A 62-byte 1-bit file claiming 46000 x 46000, 8.4 GB of pixels.
+      {1, 46000, 46000, 0, false},
+      {1, 20000, 20000, 0, false},
+  };
+  for (const auto& c : cases) {
+    const std::string palette = c.bits <= 8 ? std::string(4u << c.bits, '\0') : "";
+    const std::string file =
+        bmp_file(c.width, c.height, c.bits, 0, palette, std::string(c.pixel_bytes, '\xFF'));
+    const std::string what = std::to_string(c.bits) + " bits, " + std::to_string(c.width) +
+                             " x " + std::to_string(c.height);
+    if (c.holds) {
+      const image32 picture = tolvane::read_bmp(file);
+      EXPECT_EQ(picture.box, (tolvane::box{0, 0, c.width, std::abs(c.height)})) << what;
+      EXPECT_EQ(std::count(picture.pixels.begin(), picture.pixels.end(), 0u),
+                std::ptrdiff_t(picture.pixels.size()))
+          << what;
+    } else {
+      const failure f = failure_of([&] { tolvane::read_bmp(file); });
+      EXPECT_EQ(f.description, "Truncated bmp file.") << what;
+      EXPECT_EQ(f.position, int(54 + palette.size())) << what;
+    }
+  }
+
+  // No rows to read when they are empty, however many the header claims.
+  const image32 no_columns = tolvane::read_bmp(bmp_file(0, INT32_MAX, 24, 0, "", ""));
+  EXPECT_EQ(no_columns.box, (tolvane::box{0, 0, 0, INT32_MAX}));
+  EXPECT_TRUE(no_columns.pixels.empty());
 }
 
 TEST(Bmp, Errors) {

@@ -35,6 +35,8 @@ TEST(QstringHash, MatchesTheTextHash) {
       // 0xE9 counts as -23; taken as 233 it would give 0x5f916a6f1e779c68.
       {"\xE9", 0xb2743b6c937200b8u},
       {"\xC3\xA9\xE2\x82\xAC", 0xe68dc0fdad29df95u},
+      // Long enough that a hash working in blocks of bytes would differ.
+      {"Initializing static strings...", 0xb033e51ba5058b2au},
   };
   for (const hash_case& c : cases) {
     EXPECT_EQ(tolvane::hash_text(c.text), c.hash) << c.text;

@@ -1,7 +1,9 @@
 #include "util/i18n/translation_table.hpp"
 
+#include <algorithm>
 #include <boost/endian/conversion.hpp>
 #include <boost/exception/get_error_info.hpp>
+#include <vector>
 
 #include "util/exception.hpp"
 #include "util/log.hpp"
@@ -15,6 +17,34 @@ constexpr std::uint32_t mo_magic_swapped = 0xde120495;
 // The input is taken in steps of this many bytes, so a damaged offset or length can make the
 // reader hold no more than the input has plus one step.
 constexpr std::uint64_t read_step = 64 * 1024;
+// Entries may point at shared or overlapping bytes, and each is interned whole, so without a
+// bound a small catalogue could make the table hold text that grows with the square of its
+// size. The distinct byte ranges of all entries, each counted once (a writer may let entries
+// share a string), may hold at most this many bytes per byte of the catalogue. msgfmt stores
+// every string once, so its catalogues stay below 1; the rest is room for writers that let
+// one string end inside another.
+constexpr std::uint64_t text_bytes_per_catalogue_byte = 4;
+
+// Where one source or translated text lies in the catalogue.
+struct text_range {
+  std::uint64_t offset;
+  std::uint64_t length;
+  bool operator<(const text_range& other) const {
+    return offset != other.offset ? offset < other.offset : length < other.length;
+  }
+  bool operator==(const text_range& other) const {
+    return offset == other.offset && length == other.length;
+  }
+};
+
+// The bytes of text that interning every range would create, each distinct range once.
+std::uint64_t distinct_text_bytes(std::vector<text_range> ranges) {
+  std::sort(ranges.begin(), ranges.end());
+  ranges.erase(std::unique(ranges.begin(), ranges.end()), ranges.end());
+  std::uint64_t total = 0;
+  for (const text_range& range : ranges) total += range.length;
+  return total;
+}
 
 // bin_istream has no state query of its own; its fail() reports the read position, which is
 // -1 once a read has run past the end of the input.
@@ -57,9 +87,11 @@ class catalogue_bytes {
     const auto* at = reinterpret_cast<const unsigned char*>(bytes_.data() + offset);
     return swapped ? boost::endian::load_big_u32(at) : boost::endian::load_little_u32(at);
   }
-  std::string text(std::uint64_t offset, std::uint32_t length) const {
-    return bytes_.substr(offset, length);
+  std::string text(const text_range& range) const {
+    return bytes_.substr(range.offset, range.length);
   }
+  // The bytes read so far: as far as the furthest extent that has() confirmed.
+  std::uint64_t size() const { return bytes_.size(); }
 
  private:
   bin_istream& in_;
@@ -112,21 +144,33 @@ void string_table::read_catalogue(bin_istream& stream) {
     return;
   }
 
+  // Every entry is checked before any is interned, so a damaged catalogue claims no memory
+  // for its texts and leaves the table empty.
+  std::vector<text_range> ranges;
+  ranges.reserve(2 * static_cast<std::size_t>(count));
   for (std::uint32_t i = 0; i < count; ++i) {
-    const std::uint64_t source_length = bytes.number(sources + 8 * i, swapped);
-    const std::uint64_t source_offset = bytes.number(sources + 8 * i + 4, swapped);
-    const std::uint64_t target_length = bytes.number(targets + 8 * i, swapped);
-    const std::uint64_t target_offset = bytes.number(targets + 8 * i + 4, swapped);
-    if (!bytes.has(source_offset + source_length) || !bytes.has(target_offset + target_length)) {
+    const text_range source{bytes.number(sources + 8 * i + 4, swapped),
+                            bytes.number(sources + 8 * i, swapped)};
+    const text_range target{bytes.number(targets + 8 * i + 4, swapped),
+                            bytes.number(targets + 8 * i, swapped)};
+    if (!bytes.has(source.offset + source.length) || !bytes.has(target.offset + target.length)) {
       // A table with some entries missing would mix languages on screen, so a damaged
       // catalogue gives no translations at all.
-      translations.clear();
       log_error("String table entry %s lies outside the data.", i);
       return;
     }
-    translations[qstring(bytes.text(source_offset, static_cast<std::uint32_t>(source_length)))] =
-        qstring(bytes.text(target_offset, static_cast<std::uint32_t>(target_length)));
+    ranges.push_back(source);
+    ranges.push_back(target);
   }
+  const std::uint64_t text_bytes = distinct_text_bytes(ranges);
+  if (text_bytes > text_bytes_per_catalogue_byte * bytes.size()) {
+    log_error("String table entries overlap: %s bytes of text in a catalogue of %s bytes.",
+              text_bytes, bytes.size());
+    return;
+  }
+
+  for (std::size_t i = 0; i < ranges.size(); i += 2)
+    translations[qstring(bytes.text(ranges[i]))] = qstring(bytes.text(ranges[i + 1]));
 }
 
 const qstring& string_table::translate(const qstring& key) const {

@@ -3,8 +3,10 @@
 //
 // Both sides of every entry are interned, so a lookup is one hash probe by the stored hash
 // and never compares text. A catalogue that cannot be read (wrong magic number or revision,
-// offsets or lengths that lie outside the data) is logged at the error level and leaves the
-// table empty; nothing is thrown, and every lookup then falls back to the source text.
+// offsets or lengths that lie outside the data, entries whose texts overlap so much that
+// interning them would take far more memory than the catalogue's own size) is logged at the
+// error level and leaves the table empty; nothing is thrown, and every lookup then falls back
+// to the source text.
 // Catalogue entries with a context or plural forms are stored under their raw key (texts
 // joined by 0x04 or a zero byte) and their translations are not split; the catalogue's own
 // plural formula is not used (see plural_form).

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -223,15 +224,100 @@ TEST(StringTable, DamagedCataloguesLogOneErrorAndStayEmpty) {
   }
 }
 
+// A little-endian catalogue with free-form descriptors: the header, the source and the
+// translation descriptors (length, offset) as given, then the strings, which start at
+// mo_strings_offset(count).
+std::uint32_t mo_strings_offset(std::uint32_t count) { return 28 + 16 * count; }
+
+std::string mo_with_descriptors(
+    const std::vector<std::pair<std::uint32_t, std::uint32_t>>& source_desc,
+    const std::vector<std::pair<std::uint32_t, std::uint32_t>>& target_desc,
+    const std::string& strings) {
+  const auto count = static_cast<std::uint32_t>(source_desc.size());
+  std::string out;
+  for (std::uint32_t value : {0x950412deu, 0u, count, 28u, 28 + 8 * count, 0u, 0u})
+    put32(out, value, false);
+  for (const auto& d : source_desc) put32(out, d.first, false), put32(out, d.second, false);
+  for (const auto& d : target_desc) put32(out, d.first, false), put32(out, d.second, false);
+  return out + strings;
+}
+
+// A catalogue whose entries all point into one shared run of bytes: entry i's source is the
+// first 2i + 1 bytes and its translation the first 2i + 2, so every text is distinct and
+// interning them all would take memory that grows with the square of the entry count.
+std::string overlapping_catalogue(std::uint32_t count) {
+  const std::uint32_t data = mo_strings_offset(count);
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> source_desc, target_desc;
+  for (std::uint32_t i = 0; i < count; ++i) {
+    source_desc.emplace_back(2 * i + 1, data);
+    target_desc.emplace_back(2 * i + 2, data);
+  }
+  return mo_with_descriptors(source_desc, target_desc, std::string(2 * count, 'x'));
+}
+
+TEST(StringTable, OverlappingEntriesBeyondTheCatalogueSizeAreRejectedBeforeInterning) {
+  const std::string bytes = overlapping_catalogue(2048);
+  ASSERT_LT(bytes.size(), 40000u);  // about 8 MB of text once interned
+  const std::int32_t next_id = tolvane::string_pool::instance().next_id;
+  const loaded result = load(bytes);
+  EXPECT_EQ(tolvane::string_pool::instance().next_id, next_id) << "texts were interned";
+  ASSERT_EQ(result.lines.size(), 1u);
+  EXPECT_EQ(result.lines[0].first, 3);
+  EXPECT_EQ(result.texts[0], "String table entries overlap: " + std::to_string(2048u * 4097u) +
+                                 " bytes of text in a catalogue of " +
+                                 std::to_string(bytes.size()) + " bytes.");
+  EXPECT_TRUE(result.table.translations.empty());
+  EXPECT_EQ(result.table.language, qstring("de"));
+}
+
+// A little overlap costs little, and entries that share one string count it once: both read
+// whole.
+TEST(StringTable, SharedAndSlightlyOverlappingEntriesReadWhole) {
+  const loaded small = load(overlapping_catalogue(4));
+  EXPECT_TRUE(small.lines.empty());
+  EXPECT_EQ(small.table.translations.size(), 4u);
+  EXPECT_EQ(small.table.translate(std::string("xxx")), "xxxx");
+
+  // 1000 sources with one shared 4000-byte translation.
+  const std::uint32_t count = 1000;
+  const std::uint32_t data = mo_strings_offset(count);
+  const std::string shared(4000, 'y');
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> source_desc, target_desc;
+  std::string strings;
+  for (std::uint32_t i = 0; i < count; ++i) {
+    char key[5];
+    std::snprintf(key, sizeof key, "%04u", i);
+    source_desc.emplace_back(4, data + 4 * i);
+    target_desc.emplace_back(4000, data + 4 * count);
+    strings += std::string(key, 4);
+  }
+  const std::string bytes = mo_with_descriptors(source_desc, target_desc, strings + shared);
+  const loaded result = load(bytes);
+  EXPECT_TRUE(result.lines.empty());
+  EXPECT_EQ(result.table.translations.size(), count);
+  EXPECT_EQ(result.table.translate(std::string("0000")), shared);
+  EXPECT_EQ(result.table.translate(std::string("0999")), shared);
+}
+
 // Catalogues compiled by GNU msgfmt: the header, a context and plural forms are kept under
 // their raw keys; untranslated and fuzzy entries are left out by msgfmt itself.
-class MsgfmtCatalogue : public testing::TestWithParam<const char*> {};
+class MsgfmtCatalogue : public testing::TestWithParam<const char*> {
+ protected:
+  // The .mo bytes msgfmt makes of the .po text, in the byte order of the parameter.
+  static std::string compile(const std::string& po_text) {
+    const tool_pipe::temp_file po;
+    const tool_pipe::temp_file mo;
+    po.write(po_text);
+    const std::string command = std::string("msgfmt --endianness=") + GetParam() + " -o '" +
+                                mo.path() + "' '" + po.path() + "'";
+    EXPECT_EQ(std::system(command.c_str()), 0);
+    return mo.read();
+  }
+};
 
 TEST_P(MsgfmtCatalogue, ReadsEveryEntryUnderItsRawKey) {
   if (!tool_pipe::available("msgfmt")) GTEST_SKIP() << "msgfmt not installed";
-  const tool_pipe::temp_file po;
-  const tool_pipe::temp_file mo;
-  po.write(
+  const std::string po =
       "msgid \"\"\n"
       "msgstr \"\"\n"
       "\"Content-Type: text/plain; charset=UTF-8\\n\"\n"
@@ -258,11 +344,8 @@ TEST_P(MsgfmtCatalogue, ReadsEveryEntryUnderItsRawKey) {
       "\n"
       "#, fuzzy\n"
       "msgid \"Fuzzy\"\n"
-      "msgstr \"Unscharf\"\n");
-  const std::string command = std::string("msgfmt --endianness=") + GetParam() + " -o '" +
-                              mo.path() + "' '" + po.path() + "'";
-  ASSERT_EQ(std::system(command.c_str()), 0);
-  const std::string bytes = mo.read();
+      "msgstr \"Unscharf\"\n";
+  const std::string bytes = compile(po);
   const std::string magic =
       std::string(GetParam()) == "big" ? "\x95\x04\x12\xde" : "\xde\x12\x04\x95";
   ASSERT_EQ(bytes.substr(0, 4), magic);
@@ -285,6 +368,46 @@ TEST_P(MsgfmtCatalogue, ReadsEveryEntryUnderItsRawKey) {
   ASSERT_NE(header, table.translations.end());
   EXPECT_NE(header->second.str().find("Plural-Forms: nplurals=2"), std::string::npos);
   EXPECT_EQ(table.translate(qstring()).str(), "");
+}
+
+// Thousands of entries, a third of them with plural forms, and texts of every length up to a
+// few hundred bytes.
+TEST_P(MsgfmtCatalogue, ReadsALargeCatalogueWhole) {
+  if (!tool_pipe::available("msgfmt")) GTEST_SKIP() << "msgfmt not installed";
+  constexpr int count = 3000;
+  std::string po =
+      "msgid \"\"\n"
+      "msgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n"
+      "\"Plural-Forms: nplurals=3; plural=(n==1 ? 0 : n==2 ? 1 : 2);\\n\"\n\n";
+  const auto text = [](const char* stem, int i) {
+    return stem + std::to_string(i) +
+           std::string(static_cast<std::size_t>(i % 300), static_cast<char>('a' + i % 26));
+  };
+  for (int i = 0; i < count; ++i) {
+    if (i % 3 == 0) {
+      po += "msgid \"" + text("one ", i) + "\"\nmsgid_plural \"" + text("many ", i) + "\"\n";
+      for (int form = 0; form < 3; ++form)
+        po += "msgstr[" + std::to_string(form) + "] \"" + text("form ", form * count + i) + "\"\n";
+    } else {
+      po += "msgid \"" + text("key ", i) + "\"\nmsgstr \"" + text("value ", i) + "\"\n";
+    }
+    po += "\n";
+  }
+  const std::string bytes = compile(po);
+  ASSERT_GT(bytes.size(), 600000u);
+
+  const loaded result = load(bytes);
+  EXPECT_TRUE(result.lines.empty());
+  const string_table& table = result.table;
+  EXPECT_EQ(table.translations.size(), static_cast<std::size_t>(count + 1));
+  for (int i = 1; i < count; i += 3 * 97) {  // keys with a single form
+    EXPECT_EQ(table.translate(text("key ", i)), text("value ", i));
+  }
+  const int plural = 2997;
+  const std::string key = text("one ", plural) + '\0' + text("many ", plural);
+  const std::string forms = text("form ", plural) + '\0' + text("form ", count + plural) + '\0' +
+                            text("form ", 2 * count + plural);
+  EXPECT_EQ(table.translate(key), forms);
 }
 
 INSTANTIATE_TEST_SUITE_P(ByteOrder, MsgfmtCatalogue, testing::Values("little", "big"));

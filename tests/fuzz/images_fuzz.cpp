@@ -11,6 +11,7 @@
 #include <string>
 
 #include "tests/fuzz/support/fuzz_check.hpp"
+#include "util/bin_istream.hpp"
 #include "util/exception.hpp"
 #include "util/image_file.hpp"
 
@@ -77,9 +78,10 @@ tolvane::image32 read_one(int reader, const std::string& data) {
 // e5p images back to back on one stream: each read must stop where its image ends.
 void read_e5p_stream(const std::string& data) {
   std::istringstream stream(data);
+  tolvane::bin_istream in(stream);
   std::size_t at = 0;
   while (stream.peek() != std::char_traits<char>::eof()) {
-    const tolvane::image32 picture = tolvane::read_e5p(stream);
+    const tolvane::image32 picture = tolvane::read_e5p(in);
     check_shape(picture);
     check_e5p_pixels(picture);
     at += e5p_header_size + 2 * picture.pixels.size();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/fuzz/support/fuzz_check.hpp"
+#include "tests/fuzz/zero_separated.hpp"
 #include "util/cmdline.hpp"
 
 namespace {
@@ -16,17 +17,6 @@ namespace {
 constexpr std::size_t max_input = 16 * 1024;
 
 using argument_list = boost::container::vector<std::string>;
-
-argument_list split_on_zero(const std::string& text) {
-  argument_list pieces(1);
-  for (const char c : text) {
-    if (c == '\0')
-      pieces.emplace_back();
-    else
-      pieces.back() += c;
-  }
-  return pieces;
-}
 
 tolvane::command_line parse(const argument_list& arguments) {
   tolvane::command_line_arguments() = arguments;
@@ -72,8 +62,8 @@ void check_record(const tolvane::command_line& record, const argument_list& argu
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size > max_input) return 0;
-  const argument_list arguments =
-      split_on_zero(std::string(reinterpret_cast<const char*>(data), size));
+  const std::vector<std::string> pieces = zero_separated(data, size);
+  const argument_list arguments(pieces.begin(), pieces.end());
   const tolvane::command_line record = parse(arguments);
   check_record(record, arguments);
 

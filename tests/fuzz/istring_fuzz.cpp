@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "tests/fuzz/support/fuzz_check.hpp"
+#include "tests/fuzz/zero_separated.hpp"
 #include "util/exception.hpp"
 #include "util/i18n/istring.hpp"
 #include "util/i18n/plural_rules.hpp"
@@ -28,17 +29,6 @@ constexpr std::size_t longest_ordinal = 23;
 
 const char* const languages[] = {"en", "de", "fr", "lv", "ga", "ro", "lt", "ru", "cs",
                                   "pl", "sl", "ar", "it", "es", "sv", "nl", "gl", ""};
-
-std::vector<std::string> split_on_zero(const std::string& text) {
-  std::vector<std::string> pieces(1);
-  for (const char c : text) {
-    if (c == '\0')
-      pieces.emplace_back();
-    else
-      pieces.back() += c;
-  }
-  return pieces;
-}
 
 std::string escaped(const std::string& text) {
   std::string result;
@@ -102,8 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   table.language = tolvane::qstring(languages[bytes[0] % std::size(languages)]);
   // Small numbers and a few negative ones reach every branch of the plural rules.
   const int number = static_cast<int>(bytes[1]) - 16;
-  std::vector<std::string> pieces =
-      split_on_zero(std::string(reinterpret_cast<const char*>(bytes) + 2, size - 2));
+  const std::vector<std::string> pieces = zero_separated(bytes + 2, size - 2);
   const std::string text = pieces.front();
   std::vector<std::string> args(pieces.begin() + 1, pieces.end());
   if (args.size() > max_arguments) args.resize(max_arguments);

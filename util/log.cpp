@@ -38,12 +38,18 @@ std::vector<logger*>& logger_registry() {
   return *registry;
 }
 
-logger::logger() {
+logger::logger() { join_registry(); }
+
+logger::logger(join_later) {}
+
+logger::~logger() { leave_registry(); }
+
+void logger::join_registry() {
   const std::lock_guard<std::mutex> lock(log_mutex);
   logger_registry().push_back(this);
 }
 
-logger::~logger() {
+void logger::leave_registry() {
   const std::lock_guard<std::mutex> lock(log_mutex);
   std::vector<logger*>& registry = logger_registry();
   const auto found = std::find(registry.begin(), registry.end(), this);

@@ -31,15 +31,35 @@ extern std::mutex log_mutex;
 extern std::atomic<std::int32_t> indent_depth[6];
 
 // A log sink. Constructing one registers it, destroying it removes it.
+//
+// A sink must receive lines only while it is whole: a line that another thread logs while the
+// derived part is still being built, or already being torn down, would reach a half-made
+// object. There are two ways to register:
+//  - logger() registers at once, before the derived constructor runs, and the base destructor
+//    removes the sink after the derived destructor. Fine for a sink that is created and
+//    destroyed while no other thread logs.
+//  - logger(join_later) registers nothing. The most-derived class calls join_registry() as the
+//    last step of its constructor and leave_registry() as the first step of its destructor, so
+//    the sink is in the registry exactly while it is whole, whatever other threads log. Such a
+//    class should be final, since a class derived from it would join before it is whole.
+// Either way the registry is only touched under log_mutex.
 class logger {
  public:
-  logger();
   logger(const logger&) = delete;
   logger& operator=(const logger&) = delete;
   // Receives every finished line (uncoloured, ending with '\n') with the level it was
   // logged at. Runs with log_mutex held.
   virtual void write(int level, const std::string& line) = 0;
+  // Removes the sink if it is still registered.
   virtual ~logger();
+
+ protected:
+  struct join_later {};
+
+  logger();
+  explicit logger(join_later);
+  void join_registry();
+  void leave_registry();
 };
 
 // The registered sinks in order of registration; guarded by log_mutex.

@@ -4,8 +4,9 @@
 // is taken under ROOT), created or truncated: a log file never appends to an earlier run. Each
 // line is written and flushed before the logging call returns. A file that cannot be opened
 // gives one warning line and a sink that drops every line; nothing is thrown for it. Lines from
-// every thread arrive under the logger's mutex; creating or destroying a log file while other
-// threads log is not safe.
+// every thread arrive under the logger's mutex. A log file joins the logger's registry when it is
+// complete (its file open, its level set) and leaves it before its file is closed, so log files
+// may be created and destroyed while other threads log.
 #pragma once
 
 #include <boost/filesystem/path.hpp>
@@ -20,7 +21,7 @@
 
 namespace tolvane {
 
-class log_file : public logger {
+class log_file final : public logger {
  public:
   log_file(const fs::path& file, int min_level);
   log_file(const boost::filesystem::path& native, int min_level);
@@ -28,11 +29,10 @@ class log_file : public logger {
   log_file(const char* native, int min_level);
 
   void write(int level, const std::string& line) override;
-  // The file is written out and closed before the sink leaves the registry.
-  ~log_file() override = default;
+  // Leaves the registry, then writes out and closes the file.
+  ~log_file() override;
 
  private:
-  // Set before the file is opened: opening may log a warning that already reaches this sink.
   std::int32_t min_level;
   fs::file_stream<fs::generic_stream<std::ostream>, fs::mode_write> out;
 };

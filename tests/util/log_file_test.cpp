@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <boost/make_shared.hpp>
 #include <memory>
+#include <regex>
+#include <thread>
 
 #include "tests/util/fs/fs_fixture.hpp"
 #include "util/fs/dir_archive.hpp"
@@ -123,6 +126,39 @@ TEST_F(LogFile, DestroyedSinkLeavesTheRegistry) {
   tolvane::log_error("after");
   testing::internal::GetCapturedStderr();
   EXPECT_EQ(read_file(dir / "x.log"), "");
+}
+
+// A log file may come and go while other threads log: the directory archive's own writer logs a
+// line for every save, so a program cannot keep other threads quiet. A sink that received lines
+// before it was whole, or after it began to be torn down, crashes here ("pure virtual method
+// called") or trips the sanitizers.
+TEST_F(LogFile, OpeningAndClosingWhileOtherThreadsLog) {
+  std::atomic<bool> done{false};
+  testing::internal::CaptureStderr();
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 2; ++t) {
+    threads.emplace_back([&done, t] {
+      while (!done) tolvane::log_info("thread %s is busy", std::to_string(t));
+    });
+  }
+  threads.emplace_back([&done, this] {
+    tolvane::fs::dir_archive saves(dir / "saves");
+    while (!done) {
+      saves.write("s.txt", "x");
+      saves.flush();
+    }
+  });
+  for (int i = 0; i < 300; ++i) tolvane::log_file file(tolvane::fs::path("L/busy.log"), 1);
+  done = true;
+  for (std::thread& thread : threads) thread.join();
+  testing::internal::GetCapturedStderr();
+
+  // The last log file received whole lines only, and only of its levels.
+  const std::string content = read_file(dir / "busy.log");
+  EXPECT_TRUE(content.empty() || content.back() == '\n');
+  const std::regex whole_line(R"(thread \d is busy)");
+  for (const std::string& line : bodies(content))
+    EXPECT_TRUE(std::regex_match(line, whole_line)) << line;
 }
 
 }  // namespace

@@ -216,6 +216,38 @@ TEST(Log, SinksInRegistrationOrderAndRemovedOnDestruction) {
   EXPECT_EQ(order, (std::vector<std::string>{"b", "a", "c", "b", "d"}));
 }
 
+// A sink that joins the registry itself receives lines only between the end of its constructor
+// and the start of its destructor; before and after it is not registered at all.
+TEST(Log, SinkThatJoinsLaterIsRegisteredOnlyWhileWhole) {
+  class late_sink final : public tolvane::logger {
+   public:
+    explicit late_sink(std::vector<std::string>& seen) : logger(join_later{}), seen(seen) {
+      log_message(1, "constructing");
+      join_registry();
+    }
+    ~late_sink() override {
+      leave_registry();
+      log_message(1, "destroying");
+    }
+    void write(int, const std::string& line) override { seen.push_back(body(line)); }
+
+   private:
+    std::vector<std::string>& seen;
+  };
+
+  std::vector<std::string> seen;
+  const std::size_t before = tolvane::logger_registry().size();
+  testing::internal::CaptureStderr();
+  {
+    late_sink sink(seen);
+    EXPECT_EQ(tolvane::logger_registry().size(), before + 1);
+    log_message(1, "whole");
+  }
+  testing::internal::GetCapturedStderr();
+  EXPECT_EQ(seen, std::vector<std::string>({"whole\n"}));
+  EXPECT_EQ(tolvane::logger_registry().size(), before);
+}
+
 TEST(Log, ThrowingSinkStopsTheLineAndReleasesTheLock) {
   capture_sink first;
   testing::internal::CaptureStderr();

@@ -6,6 +6,7 @@
 
 #include <boost/format.hpp>
 #include <boost/make_shared.hpp>
+#include <vector>
 
 #include "util/exception.hpp"
 #include "util/fs/dir_archive.hpp"
@@ -25,28 +26,49 @@ boost::unordered_map<std::string, boost::weak_ptr<node>>& node_cache() {
 }
 
 namespace {
+
 bool default_roots_made = false;
+
+// The registered root of a name that holds no '/', or an empty handle.
+boost::shared_ptr<node> find_root(const std::string& name) {
+  init_default_roots();
+  const auto root = roots().find(name);
+  return root == roots().end() ? boost::shared_ptr<node>() : root->second;
+}
+
 }  // namespace
 
 boost::shared_ptr<node> get_node(const std::string& full_name) {
   if (full_name.empty()) return boost::shared_ptr<node>();
-  if (const boost::shared_ptr<node> alive = node_cache()[full_name].lock()) return alive;
-
-  boost::shared_ptr<node> result;
-  const std::size_t slash = full_name.rfind('/');
-  if (slash == std::string::npos) {
-    init_default_roots();
-    const auto root = roots().find(full_name);
-    if (root != roots().end()) result = root->second;
-  } else {
-    result = boost::make_shared<node>();
-    result->parent = get_node(full_name.substr(0, slash));
-    result->name = full_name.substr(slash + 1);
-    result->full_name = full_name;
+  // Up from the full name, one folder at a time, to the nearest name whose node still lives (or
+  // to the root); then the missing nodes are made from the top down. A loop, not a recursion:
+  // a name may have any number of folders.
+  std::vector<std::size_t> missing_lengths;
+  boost::shared_ptr<node> above;
+  std::string name = full_name;
+  for (;;) {
+    above = node_cache()[name].lock();
+    if (above) break;
+    const std::size_t slash = name.rfind('/');
+    if (slash == std::string::npos) {
+      above = find_root(name);
+      node_cache()[name] = above;
+      break;
+    }
+    missing_lengths.push_back(name.size());
+    name.resize(slash);
+    // A name beginning with '/' has no parent.
+    if (name.empty()) break;
   }
-  // Looked up again: the recursion above may have rehashed the map.
-  node_cache()[full_name] = result;
-  return result;
+  for (auto length = missing_lengths.rbegin(); length != missing_lengths.rend(); ++length) {
+    const auto made = boost::make_shared<node>();
+    made->parent = above;
+    made->full_name = full_name.substr(0, *length);
+    made->name = made->full_name.substr(made->full_name.rfind('/') + 1);
+    node_cache()[made->full_name] = made;
+    above = made;
+  }
+  return above;
 }
 
 void mount(const std::string& root_name, const boost::shared_ptr<fs::archive>& archive) {
@@ -94,10 +116,28 @@ void flush_all() {
   }
 }
 
+node::~node() {
+  // Parents held only by their child die with it. Released one by one here, not each inside
+  // its child's destructor, so a name of any number of folders cannot exhaust the stack.
+  boost::shared_ptr<node> above = std::move(parent);
+  while (above && above.use_count() == 1) {
+    boost::shared_ptr<node> next = std::move(above->parent);
+    above = std::move(next);
+  }
+}
+
 void node::resolve() {
   if (resolved) return;
+  // Every ancestor is tested first, from the top down, so that each test below finds its own
+  // parent done: a loop, where asking the parent to resolve itself would recurse per folder.
+  std::vector<node*> untested;
+  for (node* above = parent.get(); above && !above->archive_probed; above = above->parent.get()) {
+    untested.push_back(above);
+  }
+  for (auto above = untested.rbegin(); above != untested.rend(); ++above) {
+    (*above)->detect_archive();
+  }
   if (parent) {
-    parent->detect_archive();
     if (parent->as_archive) {
       archive = parent->as_archive;
       path_in_archive = name;

@@ -27,6 +27,7 @@ class node {
   node() = default;
   node(const node&) = delete;
   node& operator=(const node&) = delete;
+  ~node();
 
   void resolve();
   // Tests once whether the node's file opens as a resource archive.

@@ -1,6 +1,7 @@
 #include "util/fs/dir_archive.hpp"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,7 +12,9 @@
 #include <sstream>
 
 #include "util/exception.hpp"
+#include "util/fs/backup.hpp"
 #include "util/fs/generic_stream.hpp"
+#include "util/fs/host_name.hpp"
 #include "util/log.hpp"
 
 namespace tolvane::fs {
@@ -61,7 +64,15 @@ std::string filesystem_error_text(const bfs::path& from, const bfs::path& to,
   return bfs::filesystem_error("boost::filesystem::rename", from, to, code).what();
 }
 
+void after_save_step(const char* step, const bfs::path& target) {
+  if (detail::save_step_hook) detail::save_step_hook(step, target);
+}
+
 }  // namespace
+
+namespace detail {
+std::function<void(const char* step, const bfs::path& target)> save_step_hook;
+}  // namespace detail
 
 dir_archive::dir_archive(const std::string& root_text) {
   if (root_text == "/") {
@@ -82,7 +93,9 @@ bfs::path dir_archive::full_path(const std::string& name) const {
 
 bfs::path dir_archive::listing_path(const std::string& dir) const {
   bfs::path directory = full_path(dir);
+  if (names_no_host_file(directory.native())) return bfs::path();
   if (directory.empty()) directory = ".";
+  if (!bfs::is_directory(bfs::status(directory))) return bfs::path();
   return directory;
 }
 
@@ -151,6 +164,10 @@ void dir_archive::write_file(const std::string& name, const std::string& data) {
   const bfs::path target = full_path(name);
   const bfs::path backup = full_path(name + ".bak");
   const bfs::path temporary = full_path(name + ".new");
+  if (names_no_host_file(temporary.native())) {
+    log_error("Failed to open file '%s' for writing.", temporary.string());
+    return;
+  }
 
   if (target.has_parent_path()) bfs::create_directories(target.parent_path());
 
@@ -170,20 +187,27 @@ void dir_archive::write_file(const std::string& name, const std::string& data) {
     bfs::remove(temporary);
     return;
   }
+  after_save_step("written", target);
+
+  // The old content is kept beside the file, never moved away from its name, and the rename
+  // below replaces the name in one step: whenever the save stops, the name holds a whole file.
+  if (bfs::exists(bfs::symlink_status(target))) {
+    try {
+      keep_backup(target, backup);
+    } catch (const bfs::filesystem_error& e) {
+      log_error("Error backing up '%s': %s", target.string(), std::string(e.what()));
+    }
+  }
+  after_save_step("backed up", target);
 
   boost::system::error_code code;
-  bfs::rename(target, backup, code);
-  if (code && bfs::exists(bfs::symlink_status(target))) {
-    log_error("Error backing up '%s': %s", target.string(),
-              filesystem_error_text(target, backup, code));
-  }
   bfs::rename(temporary, target, code);
-  // Logged whether or not the old file was still there: either way the new content did not
-  // reach its name and stays only in the .new file.
+  // The new content did not reach its name and stays only in the .new file.
   if (code) {
     log_error("Error renaming '%s': %s", temporary.string(),
               filesystem_error_text(temporary, target, code));
   }
+  after_save_step("renamed", target);
 }
 
 bool dir_archive::is_queued(const std::string& name) {
@@ -196,19 +220,28 @@ void dir_archive::flush() { stop_worker_thread(); }
 
 void dir_archive::remove(const std::string& name) {
   stop_worker_thread();
-  bfs::remove(full_path(name));
+  const bfs::path file = full_path(name);
+  if (names_no_host_file(file.native())) return;
+  bfs::remove(file);
 }
 
 void dir_archive::rename(const std::string& from, const std::string& to) {
   // A queued save of either name must land before the files move, or it would recreate the
   // old name or overwrite the renamed file afterwards.
   stop_worker_thread();
-  bfs::rename(full_path(from), full_path(to));
+  const bfs::path old_name = full_path(from);
+  const bfs::path new_name = full_path(to);
+  if (names_no_host_file(old_name.native()) || names_no_host_file(new_name.native())) {
+    throw bfs::filesystem_error("boost::filesystem::rename", old_name, new_name,
+                                make_error_code(boost::system::errc::no_such_file_or_directory));
+  }
+  bfs::rename(old_name, new_name);
 }
 
 bool dir_archive::exists(const std::string& name) {
   if (is_queued(name)) return true;
-  return bfs::is_regular_file(bfs::status(full_path(name)));
+  const bfs::path file = full_path(name);
+  return !names_no_host_file(file.native()) && bfs::is_regular_file(bfs::status(file));
 }
 
 name_list dir_archive::list(const std::string& prefix) {
@@ -218,32 +251,52 @@ name_list dir_archive::list(const std::string& prefix) {
       slash == std::string::npos ? std::string() : prefix.substr(0, slash + 1);
   const std::string name_prefix = prefix.substr(dir_part.size());
   const bfs::path directory = listing_path(dir_part);
-  if (!bfs::is_directory(bfs::status(directory))) return name_list();
-  return list_files_recursive(directory, dir_part, name_prefix);
+  if (directory.empty()) return name_list();
+  std::vector<folder_id> open_folders;
+  return list_files_recursive(directory, dir_part, name_prefix, open_folders);
 }
 
 name_list dir_archive::list_directory(const std::string& dir) {
   stop_worker_thread();
   const bfs::path directory = listing_path(dir);
-  if (!bfs::is_directory(bfs::status(directory))) return name_list();
-  return list_files_recursive(directory, std::string(), std::string());
+  if (directory.empty()) return name_list();
+  std::vector<folder_id> open_folders;
+  return list_files_recursive(directory, std::string(), std::string(), open_folders);
+}
+
+dir_archive::folder_id dir_archive::identify_folder(const bfs::path& folder) {
+  struct stat info;
+  if (::stat(folder.c_str(), &info) != 0) {
+    throw bfs::filesystem_error("stat", folder,
+                                boost::system::error_code(errno, boost::system::system_category()));
+  }
+  return folder_id{info.st_dev, info.st_ino};
 }
 
 name_list dir_archive::list_files_recursive(const bfs::path& directory,
                                             const std::string& relative_prefix,
-                                            const std::string& name_prefix) {
+                                            const std::string& name_prefix,
+                                            std::vector<folder_id>& open_folders) {
+  open_folders.push_back(identify_folder(directory));
   name_list result;
   for (bfs::directory_iterator it(directory), end; it != end; ++it) {
     const std::string file = it->path().filename().string();
     if (!file.empty() && file[0] == '.') continue;
     if (file.compare(0, name_prefix.size(), name_prefix) != 0) continue;
-    if (bfs::is_directory(bfs::status(it->path()))) {
-      const name_list below = list_files_recursive(it->path(), relative_prefix + file + "/", "");
-      result.insert(result.end(), below.begin(), below.end());
-    } else {
+    if (!bfs::is_directory(bfs::status(it->path()))) {
       result.push_back(relative_prefix + file);
+      continue;
     }
+    // A link back to a folder that is being listed would list it again, without end.
+    const folder_id below_id = identify_folder(it->path());
+    if (std::find(open_folders.begin(), open_folders.end(), below_id) != open_folders.end()) {
+      continue;
+    }
+    const name_list below =
+        list_files_recursive(it->path(), relative_prefix + file + "/", "", open_folders);
+    result.insert(result.end(), below.begin(), below.end());
   }
+  open_folders.pop_back();
   std::sort(result.begin(), result.end());
   return result;
 }
@@ -266,6 +319,7 @@ std::streambuf* dir_archive::open_streambuf(const std::string& name, open_mode m
   }
 
   const bfs::path file = full_path(name);
+  if (names_no_host_file(file.native())) BOOST_THROW_EXCEPTION(file_not_found(name));
   boost::system::error_code code;
   const bfs::file_status status = bfs::status(file, code);
   if (bfs::exists(status) && !bfs::is_regular_file(status)) {

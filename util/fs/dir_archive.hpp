@@ -1,15 +1,18 @@
 // An archive over one directory of the host file system, saving writes on a thread.
 //
 // write() copies the name and bytes into a queue and returns at once; a writer thread, started
-// on demand, saves the queued files in order, each by writing NAME.new, moving the previous
-// file to NAME.bak and renaming NAME.new into place. Until its save is finished a queued file
-// is answered from memory, so a caller always reads its own latest write. A failed save is
-// logged at the error level on the writer thread and dropped; the caller of write() never
-// hears of it. flush(), remove(), rename(), list(), list_directory(), the destructor and the
-// opening for writing of a name whose save is still queued first let the writer save
-// everything queued and join it; they must not overlap one another or write() on the same
-// archive. read(), exists() and open_streambuf() for reading may run on any thread.
-// Files are streamed through the platform layer's file handles (SDL_RWops).
+// on demand, saves the queued files in order, each by writing NAME.new, keeping the previous
+// file as NAME.bak (a hard link or a copy; the file never leaves its name) and renaming NAME.new
+// over it, so a save stopped at any moment leaves the old file or the new one, whole. Until its
+// save is finished a queued file is answered from memory, so a caller always reads its own
+// latest write. A failed save is logged at the error level on the writer thread and dropped;
+// the caller of write() never hears of it. flush(), remove(), rename(), list(),
+// list_directory(), the destructor and the opening for writing of a name whose save is still
+// queued first let the writer save everything queued and join it; they must not overlap one
+// another or write() on the same archive. read(), exists() and open_streambuf() for reading may
+// run on any thread. Files are streamed through the platform layer's file handles (SDL_RWops).
+// A name holding a NUL byte names no file on disk: the platform would take it cut short, as
+// another name.
 #pragma once
 
 #include <SDL_rwops.h>
@@ -19,11 +22,14 @@
 #include <boost/iostreams/positioning.hpp>
 #include <boost/shared_ptr.hpp>
 #include <condition_variable>
+#include <cstdint>
+#include <functional>
 #include <list>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "util/fs/archive.hpp"
 
@@ -81,16 +87,28 @@ class dir_archive : public archive {
   using archive::read;
 
  private:
+  // Tells one folder on disk from every other, links followed.
+  struct folder_id {
+    std::uint64_t device;
+    std::uint64_t inode;
+    bool operator==(const folder_id& other) const {
+      return device == other.device && inode == other.inode;
+    }
+  };
+  static folder_id identify_folder(const boost::filesystem::path& folder);
+
   void start_worker_thread();
   void stop_worker_thread();
   void run_worker_thread();
   void write_file(const std::string& name, const std::string& data);
   bool is_queued(const std::string& name);
-  // The folder a listing starts from: the working directory stands for an empty root's "".
+  // The folder a listing starts from (the working directory stands for an empty root's ""), or
+  // an empty path when there is no such folder.
   boost::filesystem::path listing_path(const std::string& dir) const;
+  // open_folders holds the folders being listed, from the top down to `directory`'s parent.
   name_list list_files_recursive(const boost::filesystem::path& directory,
-                                 const std::string& relative_prefix,
-                                 const std::string& name_prefix);
+                                 const std::string& relative_prefix, const std::string& name_prefix,
+                                 std::vector<folder_id>& open_folders);
 
   boost::filesystem::path root;
   bool root_is_slash = false;
@@ -100,5 +118,13 @@ class dir_archive : public archive {
   bool stopping = false;
   std::condition_variable queue_changed;
 };
+
+namespace detail {
+// Called on the writer thread after each step of a save: "written" (the .new file is complete),
+// "backed up" (the old content, if any, is kept as .bak) and "renamed" (the .new file took the
+// name). Empty but in tests, which look at the disk there as a save stopped at that moment
+// leaves it.
+extern std::function<void(const char* step, const boost::filesystem::path& target)> save_step_hook;
+}  // namespace detail
 
 }  // namespace tolvane::fs

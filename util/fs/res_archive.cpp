@@ -7,6 +7,7 @@
 
 #include "util/bin_istream.hpp"
 #include "util/exception.hpp"
+#include "util/fs/host_name.hpp"
 #include "util/hex.hpp"
 #include "util/log.hpp"
 #include "util/lzma.hpp"
@@ -28,6 +29,22 @@ std::uint32_t absolute(std::uint32_t base, std::uint32_t relative) { return base
 void log_damaged(const std::string& reason) {
   log_error("Not a valid achive.");
   log_error("Damaged archive: %s", reason);
+}
+
+// The index as read, one entry after another, before it is sorted.
+using res_index_entries = res_index::sequence_type;
+
+// The entries in name order, each name once: of entries sharing a name the last one read wins.
+// One sort, since inserting each entry at its place costs time growing with the square of the
+// count for an index that is not already in name order.
+res_index_entries sorted_by_name(res_index_entries entries) {
+  const auto same_name = [](const auto& a, const auto& b) { return a.first == b.first; };
+  std::stable_sort(entries.begin(), entries.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  // std::unique keeps the first of each run of one name: run backwards, that is the last read.
+  const auto kept = std::unique(entries.rbegin(), entries.rend(), same_name);
+  entries.erase(entries.begin(), kept.base());
+  return entries;
 }
 
 }  // namespace
@@ -110,6 +127,8 @@ bool res_archive::read_index(std::int32_t version) {
     log_damaged("the index holds more entries than the file.");
     return false;
   }
+  res_index_entries entries;
+  entries.reserve(static_cast<std::size_t>(count));
   for (std::int32_t i = 0; i < count; ++i) {
     std::uint32_t name_length = 0;
     in.read_u32(name_length);
@@ -139,14 +158,16 @@ bool res_archive::read_index(std::int32_t version) {
       log_damaged("the data of '" + name + "' lies beyond the end of the file.");
       return false;
     }
-    index.insert_or_assign(std::move(name), entry);
+    entries.emplace_back(std::move(name), entry);
   }
+  index.adopt_sequence(boost::container::ordered_unique_range, sorted_by_name(std::move(entries)));
   return true;
 }
 
 void res_archive::open(const std::string& file_name) {
   auto buffer = std::make_unique<boost::filesystem::basic_filebuf<char>>();
-  if (buffer->open(boost::filesystem::path(file_name), std::ios_base::in | std::ios_base::binary)) {
+  if (!names_no_host_file(file_name) &&
+      buffer->open(boost::filesystem::path(file_name), std::ios_base::in | std::ios_base::binary)) {
     load(buffer.release());
     return;
   }

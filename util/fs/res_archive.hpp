@@ -34,6 +34,8 @@ struct res_entry {
   std::array<std::uint8_t, 64> sha512{};
 };
 
+using res_index = boost::container::flat_map<std::string, res_entry>;
+
 class res_archive : public archive {
  public:
   res_archive() = default;
@@ -61,7 +63,7 @@ class res_archive : public archive {
   // not fit inside it.
   bool read_index(std::int32_t version);
 
-  boost::container::flat_map<std::string, res_entry> index;
+  res_index index;
   generic_stream<std::istream> stream;
   std::mutex mutex;
   std::uint32_t base = 0;

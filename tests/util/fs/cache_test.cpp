@@ -1,9 +1,12 @@
 #include "util/fs/cache.hpp"
 
 #include <SDL_filesystem.h>
+#include <SDL_thread.h>
 #include <gtest/gtest.h>
+#include <pthread.h>
 
 #include <boost/make_shared.hpp>
+#include <functional>
 
 #include "tests/util/fs/fs_fixture.hpp"
 #include "util/exception.hpp"
@@ -152,6 +155,50 @@ TEST_F(NodeCache, MountingReplacesTheRootOnlyForNewLookups) {
   EXPECT_EQ(get_node(root + "/x")->parent, old_root);
   tolvane::fs::node_cache().clear();
   EXPECT_EQ(get_node(root)->as_archive, other);
+}
+
+// Runs the work on a thread with a small stack, where anything that recurses once per folder of a
+// name runs out of stack long before the folders run out.
+void on_small_stack(const std::function<void()>& work) {
+  pthread_attr_t attributes;
+  pthread_attr_init(&attributes);
+  pthread_attr_setstacksize(&attributes, 256 * 1024);
+  pthread_t thread;
+  const auto run = [](void* arg) -> void* {
+    (*static_cast<const std::function<void()>*>(arg))();
+    // The platform layer keeps its error text per thread; a thread it did not start hands it back.
+    SDL_TLSCleanup();
+    return nullptr;
+  };
+  ASSERT_EQ(pthread_create(&thread, &attributes, run, const_cast<std::function<void()>*>(&work)),
+            0);
+  pthread_join(thread, nullptr);
+  pthread_attr_destroy(&attributes);
+}
+
+std::string folders(int count) {
+  std::string text;
+  for (int i = 0; i < count; ++i) text += "d/";
+  return text;
+}
+
+// Names of any number of folders are looked up, resolved and released without a recursion per
+// folder. A name longer than the platform takes gives the platform's error, as at any length.
+TEST_F(NodeCache, NamesOfManyFoldersNeedNoDeepStack) {
+  write_file(dir / (folders(500) + "x.txt"), "deep");
+  on_small_stack([&] {
+    node_ptr found = get_node(root + "/" + folders(500) + "x.txt");
+    EXPECT_EQ(found->read(), "deep");
+    EXPECT_EQ(found->path_in_archive, folders(500) + "x.txt");
+    EXPECT_THROW(get_node(root + "/" + folders(500) + "y.txt")->read(), tolvane::file_not_found);
+    found.reset();
+
+    node_ptr too_long = get_node(root + "/" + folders(2500) + "x.txt");
+    EXPECT_THROW(too_long->exists(), boost::filesystem::filesystem_error);
+    EXPECT_EQ(too_long->parent, get_node(root + "/" + folders(2499) + "d"));
+    // The last holder of the chain of nodes lets it go.
+    too_long.reset();
+  });
 }
 
 TEST(DefaultRoots, RootPwdAndBase) {

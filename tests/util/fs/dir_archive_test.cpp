@@ -1,8 +1,15 @@
 #include "util/fs/dir_archive.hpp"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/mman.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <memory>
+#include <random>
 #include <sstream>
 #include <thread>
 
@@ -292,6 +299,178 @@ TEST_F(DirArchive, AWriteThatCannotReachTheDiskLeavesTheOldFileInPlace) {
   EXPECT_EQ(read_file(dir / "keep.txt"), "old");
   EXPECT_FALSE(bfs::exists(bfs::symlink_status(dir / "keep.txt.new")));
   EXPECT_FALSE(bfs::exists(dir / "keep.txt.bak"));
+}
+
+// The platform takes names as C strings: a name holding a NUL byte would reach it cut short, as
+// the name of another file. Such a name names nothing, whatever the operation.
+TEST_F(DirArchive, NamesHoldingANulByteNameNoFile) {
+  write_file(dir / "a", "kept");
+  write_file(dir / "sub/b", "kept");
+  const std::vector<std::string> names = {std::string("a\0b", 3), std::string("sub\0/b", 6),
+                                          std::string("\0", 1)};
+  for (const std::string& name : names) {
+    EXPECT_FALSE(archive->exists(name));
+    EXPECT_THROW(archive->read(name), tolvane::file_not_found);
+    EXPECT_THROW(archive->open_streambuf(name, 2), tolvane::file_not_found);
+    EXPECT_EQ(archive->list(name + "/"), name_list());
+    EXPECT_EQ(archive->list_directory(name), name_list());
+    EXPECT_NO_THROW(archive->remove(name));
+    EXPECT_THROW(archive->rename(name, "moved"), bfs::filesystem_error);
+    EXPECT_THROW(archive->rename("a", name), bfs::filesystem_error);
+    archive->write(name, "lost");
+    archive->flush();
+  }
+  EXPECT_EQ(read_file(dir / "a"), "kept");
+  EXPECT_EQ(read_file(dir / "sub/b"), "kept");
+  EXPECT_EQ(archive->list(""), name_list({"a", "sub/b"}));
+  EXPECT_EQ(log.texts(3).size(), names.size());
+
+  // A root holding a NUL byte is no folder either.
+  dir_archive cut_root(dir.str() + std::string("\0/sub", 5));
+  EXPECT_FALSE(cut_root.exists("a"));
+  EXPECT_EQ(cut_root.list_directory(""), name_list());
+}
+
+// Links are followed, but never back into a folder that is being listed: that would list it
+// again and again.
+TEST_F(DirArchive, ListingNeverReentersAFolderThroughALink) {
+  write_file(dir / "a/f.txt", "x");
+  bfs::create_directory_symlink(dir.path() / "a", dir.path() / "a/loop");
+  bfs::create_directory_symlink(dir.path(), dir.path() / "a/up");
+  bfs::create_directory_symlink(dir.path() / "a", dir.path() / "b");
+  EXPECT_EQ(archive->list(""), name_list({"a/f.txt", "b/f.txt"}));
+  EXPECT_EQ(archive->list_directory("a"), name_list({"f.txt"}));
+  EXPECT_EQ(archive->list("b/"), name_list({"b/f.txt"}));
+}
+
+// Whenever a save stops, the name holds the old content or the new one, whole: the old file is
+// never moved away from its name. The hook looks at the disk after each step of the save, as a
+// crash at that moment would leave it.
+TEST(DirArchiveSaveSteps, TheNameAlwaysHoldsAWholeFile) {
+  struct save_case {
+    const char* name;
+    bool old_file;
+    bool stale_backup;
+  };
+  const std::vector<save_case> cases = {
+      {"first save", false, false},
+      {"second save", true, false},
+      {"save over an earlier backup", true, true},
+  };
+  for (const save_case& c : cases) {
+    fs_test::temp_dir dir;
+    if (c.old_file) write_file(dir / "a.txt", "old content");
+    if (c.stale_backup) write_file(dir / "a.txt.bak", "older content");
+    std::vector<std::string> steps;
+    tolvane::fs::detail::save_step_hook = [&](const char* step, const bfs::path& target) {
+      steps.push_back(step);
+      const bool saved = steps.back() == "renamed";
+      if (!c.old_file && !saved) {
+        EXPECT_FALSE(bfs::exists(target)) << c.name << ", " << step;
+        return;
+      }
+      EXPECT_EQ(read_file(target.string()), saved ? "new content" : "old content")
+          << c.name << ", " << step;
+    };
+    {
+      dir_archive archive(dir.str());
+      archive.write("a.txt", "new content");
+    }
+    tolvane::fs::detail::save_step_hook = nullptr;
+    EXPECT_EQ(steps, std::vector<std::string>({"written", "backed up", "renamed"})) << c.name;
+    EXPECT_EQ(read_file(dir / "a.txt"), "new content") << c.name;
+    if (c.old_file) {
+      EXPECT_EQ(read_file(dir / "a.txt.bak"), "old content") << c.name;
+    }
+    EXPECT_FALSE(bfs::exists(dir / "a.txt.new")) << c.name;
+  }
+}
+
+// The content of file `index` at generation `generation`: a header naming both, then a body
+// that only that pair gives, so a torn or mixed file shows.
+std::string crash_content(int index, std::int64_t generation) {
+  const std::string header =
+      "file " + std::to_string(index) + " gen " + std::to_string(generation) + "\n";
+  std::string body(6000, 'a' + static_cast<char>((generation * 7 + index) % 26));
+  return header + body + header;
+}
+
+// The generation a whole file holds, or -1 for a torn one.
+std::int64_t crash_generation(int index, const std::string& content) {
+  const std::size_t gen = content.find(" gen ");
+  const std::size_t end = content.find('\n');
+  if (gen == std::string::npos || end == std::string::npos || end < gen) return -1;
+  const std::int64_t generation = std::stoll(content.substr(gen + 5, end - gen - 5));
+  return content == crash_content(index, generation) ? generation : -1;
+}
+
+// Saves killed at random moments lose, tear and roll back no file. A child process saves the
+// files over and over, each save flushed, and reports every finished save through shared
+// memory; the parent kills it with SIGKILL after a random delay and checks the files.
+TEST(DirArchiveCrash, RandomKillsLoseNoFile) {
+  constexpr int file_count = 8;
+  constexpr int kill_count = 300;
+  fs_test::temp_dir dir;
+  auto name_of = [](int index) { return "f" + std::to_string(index) + ".dat"; };
+  for (int i = 0; i < file_count; ++i) write_file(dir / name_of(i), crash_content(i, 0));
+
+  // Per file, the last generation whose save the child finished.
+  void* const shared = mmap(nullptr, sizeof(std::atomic<std::int64_t>) * file_count,
+                            PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+  ASSERT_NE(shared, MAP_FAILED);
+  auto* const finished = static_cast<std::atomic<std::int64_t>*>(shared);
+  for (int i = 0; i < file_count; ++i) new (&finished[i]) std::atomic<std::int64_t>(0);
+
+  std::mt19937 random(2026);
+  std::uniform_int_distribution<int> delay_us(0, 8000);
+  int lost = 0, torn = 0, stale = 0;
+  std::int64_t next_generation = 1;
+  for (int kill_number = 0; kill_number < kill_count; ++kill_number) {
+    const pid_t parent = getpid();
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      // The writer's log lines would flood the test's output.
+      const int quiet = open("/dev/null", O_WRONLY);
+      dup2(quiet, STDERR_FILENO);
+      dir_archive archive(dir.str());
+      // Saves until it is killed, or until the test is gone.
+      for (std::int64_t generation = next_generation; getppid() == parent; ++generation) {
+        for (int i = 0; i < file_count; ++i) {
+          archive.write(name_of(i), crash_content(i, generation));
+          archive.flush();
+          finished[i] = generation;
+        }
+      }
+      _exit(0);
+    }
+    usleep(static_cast<useconds_t>(delay_us(random)));
+    kill(child, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+
+    std::int64_t newest = 0;
+    for (int i = 0; i < file_count; ++i) {
+      const std::string file = dir / name_of(i);
+      newest = std::max<std::int64_t>(newest, finished[i]);
+      if (!bfs::exists(file)) {
+        ++lost;
+        continue;
+      }
+      const std::int64_t generation = crash_generation(i, read_file(file));
+      if (generation < 0) {
+        ++torn;
+      } else if (generation < finished[i]) {
+        ++stale;
+      }
+    }
+    // Past every generation the killed child may have begun.
+    next_generation = newest + 2;
+  }
+  munmap(shared, sizeof(std::atomic<std::int64_t>) * file_count);
+  EXPECT_EQ(lost, 0);
+  EXPECT_EQ(torn, 0);
+  EXPECT_EQ(stale, 0);
 }
 
 }  // namespace

@@ -201,16 +201,31 @@ TEST_F(Path, ProjectPathWithoutDependencies) {
             "BASE/intermediate/data/core|BASE/res/lone.kestrove");
 }
 
-// A dependency names a project folder; it cannot add alternatives of its own or step out.
-TEST_F(Path, DependenciesStayInsideTheProjectFolders) {
+// Dependency lines are the project's own data, taken exactly as written: a ".." step reaches a
+// shared folder, and nothing is dropped or warned about.
+TEST_F(Path, DependencyLinesAreTakenAsWritten) {
   mount_base();
-  write_file(dir / "data/game/dependencies.txt",
-             "../../etc\nx|ROOT/etc\n/abs\nok/../../up\nsub/proj\n..\n");
+  write_file(dir / "data/game/dependencies.txt", "../shared\nsub/proj\n");
+  write_file(dir / "shared/common.txt", "shared file");
   const path project = tolvane::fs::project_path("game");
   EXPECT_EQ(project.str(),
-            "BASE/data/game|BASE/intermediate/data/game|BASE/data/sub/proj|"
+            "BASE/data/game|BASE/intermediate/data/game|BASE/data/../shared|"
+            "BASE/intermediate/data/../shared|BASE/data/sub/proj|"
             "BASE/intermediate/data/sub/proj|BASE/res/game.kestrove");
-  EXPECT_EQ(log.texts(2).size(), 5u);
+  EXPECT_TRUE(log.texts(2).empty());
+  EXPECT_EQ((project / "common.txt").read(), "shared file");
+}
+
+// A line holding a NUL byte names a folder that the platform would see cut short: it holds
+// nothing, and the project's other folders answer as before.
+TEST_F(Path, DependencyHoldingANulByteNamesNothing) {
+  mount_base();
+  write_file(dir / "data/game/dependencies.txt", std::string("\0\n", 2));
+  write_file(dir / "data/game/own.txt", "own");
+  const path project = tolvane::fs::project_path("game");
+  EXPECT_EQ(project.list(), name_list({"dependencies.txt", "own.txt"}));
+  EXPECT_EQ((project / "own.txt").read(), "own");
+  EXPECT_THROW((project / "missing.txt").read(), tolvane::file_not_found);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <sstream>
 #include <thread>
@@ -204,6 +205,48 @@ TEST(ResArchive, OpensHostFilesByName) {
   EXPECT_FALSE(missing.is_open());
   EXPECT_EQ(log.texts(), std::vector<std::string>({"res_archive: Unable to open file '" +
                                                    (dir / "missing.kestrove") + "'"}));
+
+  // The platform would open this name cut short at its NUL byte: the archive above.
+  const std::string cut = dir / "pack.kestrove" + std::string("\0.old", 5);
+  res_archive not_a_name(cut);
+  EXPECT_FALSE(not_a_name.is_open());
+  EXPECT_EQ(log.texts().back(), "res_archive: Unable to open file '" + cut + "'");
+}
+
+// The index may list its files in any order: loading sorts it once, and of repeated names the
+// one listed last wins, wherever the repeats stand.
+TEST(ResArchive, IndexInAnyOrderGivesTheSameArchive) {
+  std::vector<res_file> files;
+  for (int i = 0; i < 300; ++i) files.push_back({"f" + std::to_string(i), std::to_string(i)});
+  files.push_back({"f7", "seven again"});
+  files.push_back({"f150", "last of three"});
+  files.insert(files.begin() + 100, {"f150", "middle of three"});
+  const std::vector<res_file> reversed(files.rbegin(), files.rend());
+
+  name_list expected_names;
+  for (int i = 0; i < 300; ++i) expected_names.push_back("f" + std::to_string(i));
+  std::sort(expected_names.begin(), expected_names.end());
+
+  struct order_case {
+    const char* what;
+    std::vector<res_file> files;
+    std::string f7;
+    std::string f150;
+  };
+  const std::vector<order_case> cases = {
+      {"as built", files, "seven again", "last of three"},
+      {"reversed", reversed, "7", "middle of three"},
+  };
+  for (const order_case& c : cases) {
+    res_archive archive(buffer_of(build_res(c.files).bytes));
+    EXPECT_EQ(archive.list(""), expected_names) << c.what;
+    EXPECT_EQ(archive.read("f7"), c.f7) << c.what;
+    EXPECT_EQ(archive.read("f150"), c.f150) << c.what;
+    EXPECT_EQ(archive.read("f299"), "299") << c.what;
+    EXPECT_EQ(archive.list("f15"), name_list({"f15", "f150", "f151", "f152", "f153", "f154", "f155",
+                                              "f156", "f157", "f158", "f159"}))
+        << c.what;
+  }
 }
 
 TEST(ResArchive, FileCutShortAfterLoadingFailsTheRead) {

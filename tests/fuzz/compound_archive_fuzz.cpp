@@ -7,7 +7,7 @@
 // scratch folder and added as a packed resource archive. Each member is also opened on its own,
 // and the compound's answers are checked against those.
 //
-// Seeds: tools/make_fuzz_seeds.py, from resource archives it builds byte by byte and
+// Seeds: tools/make_fs_game_fuzz_seeds.py, from resource archives it builds byte by byte and
 // directory members naming the same files.
 #include <algorithm>
 #include <boost/make_shared.hpp>

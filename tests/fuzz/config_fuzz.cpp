@@ -7,7 +7,7 @@
 // zero. Loading that
 // file again gives the same state, and saving it the same bytes.
 //
-// Seeds: tools/make_fuzz_seeds.py (files of every version, whole and cut short).
+// Seeds: tools/make_fs_game_fuzz_seeds.py (files of every version, whole and cut short).
 #include <algorithm>
 #include <cstdint>
 #include <cstring>

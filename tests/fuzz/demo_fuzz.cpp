@@ -7,7 +7,7 @@
 // per-level statistic changes, and with the whole sprite sheet loaded the view never meets a
 // missing sprite.
 //
-// Seeds: tools/make_fuzz_seeds.py cuts the shipped demos (recorded by tools/record_demos) short
+// Seeds: tools/make_fs_game_fuzz_seeds.py cuts the shipped demos (recorded by tools/record_demos) short
 // and adds damaged headers.
 #include <SDL.h>
 

@@ -10,7 +10,7 @@
 // The roots ROOT, PWD and BASE are mounted over folders of the scratch folder, and nothing is
 // read or listed through a name that climbs out of them with "..".
 //
-// Seeds: tools/make_fuzz_seeds.py (texts, with UTF-16 and CR LF forms made by iconv).
+// Seeds: tools/make_fs_game_fuzz_seeds.py (texts, with UTF-16 and CR LF forms made by iconv).
 #include <utf8.h>
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 // The packed resource archive over arbitrary bytes held in memory: load, list, then read every
 // listed file, through the .xz and SHA-512 paths where the index asks for them.
 //
-// Seeds: tools/make_fuzz_seeds.py builds the archives byte by byte from the format (python's
+// Seeds: tools/make_fs_game_fuzz_seeds.py builds the archives byte by byte from the format (python's
 // hashlib for the digests, its lzma module for the .xz data).
 #include <algorithm>
 #include <cstdint>

@@ -8,7 +8,7 @@
 // whole leaves its sprite and every later one empty, a sprite drawn shows its own pixels, and
 // sprite drawing stops exactly when a sprite the sheet lacks was asked for.
 //
-// Seeds: tools/make_fuzz_seeds.py (small sheets of 134 records, whole and damaged).
+// Seeds: tools/make_fs_game_fuzz_seeds.py (small sheets of 134 records, whole and damaged).
 #include <SDL.h>
 
 #include <cstdint>

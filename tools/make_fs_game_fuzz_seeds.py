@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes the seed inputs of the file-system and game fuzz harnesses into tests/fuzz/corpus/.
 
-Usage: make_fuzz_seeds.py [--out FOLDER]   (default: tests/fuzz/corpus)
+Usage: make_fs_game_fuzz_seeds.py [--out FOLDER]   (default: tests/fuzz/corpus)
 
 Each harness gets a few small files named seed-*, in corpus/NAME/ for the harness
 tests/fuzz/NAME_fuzz.cpp:

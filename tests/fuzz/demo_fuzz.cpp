@@ -14,7 +14,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <string>
 
 #include "game/canvas.hpp"
@@ -126,8 +125,7 @@ bool play(const std::string& file, bool draw, world_summary& result) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace tolvane::vexo;
   if (size > max_input) return 0;
-  const std::string file = fuzz_support::scratch_folder() + "/demo";
-  std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(data), size);
+  const std::string file = fuzz_support::write_scratch_file("demo", data, size);
 
   world_summary first;
   if (!play(file, true, first)) {

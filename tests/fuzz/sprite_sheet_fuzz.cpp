@@ -13,7 +13,6 @@
 
 #include <cstdint>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 
 #include "game/canvas.hpp"
@@ -148,8 +147,7 @@ SDL_Surface* back_buffer_for_drawing() {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace tolvane::vexo;
   if (size > max_input) return 0;
-  const std::string sheet = fuzz_support::scratch_folder() + "/graphics";
-  std::ofstream(sheet, std::ios::binary).write(reinterpret_cast<const char*>(data), size);
+  const std::string sheet = fuzz_support::write_scratch_file("graphics", data, size);
   FUZZ_CHECK(load_sprites_from(sheet));
 
   bool whole_sheet = true;

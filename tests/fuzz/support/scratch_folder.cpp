@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <system_error>
 
 namespace fuzz_support {
@@ -29,6 +30,13 @@ const std::string& scratch_folder() {
   static const bool removal_registered = std::atexit(remove_scratch_folder) == 0;
   (void)removal_registered;
   return folder;
+}
+
+std::string write_scratch_file(const std::string& name, const std::uint8_t* data, std::size_t size) {
+  const std::string path = scratch_folder() + "/" + name;
+  std::ofstream(path, std::ios::binary | std::ios::trunc)
+      .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+  return path;
 }
 
 void clear_scratch_folder() {

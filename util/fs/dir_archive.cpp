@@ -249,19 +249,20 @@ name_list dir_archive::list(const std::string& prefix) {
   const std::size_t slash = prefix.rfind('/');
   const std::string dir_part =
       slash == std::string::npos ? std::string() : prefix.substr(0, slash + 1);
-  const std::string name_prefix = prefix.substr(dir_part.size());
-  const bfs::path directory = listing_path(dir_part);
-  if (directory.empty()) return name_list();
-  std::vector<folder_id> open_folders;
-  return list_files_recursive(directory, dir_part, name_prefix, open_folders);
+  return list_folder(dir_part, dir_part, prefix.substr(dir_part.size()));
 }
 
 name_list dir_archive::list_directory(const std::string& dir) {
   stop_worker_thread();
+  return list_folder(dir, std::string(), std::string());
+}
+
+name_list dir_archive::list_folder(const std::string& dir, const std::string& relative_prefix,
+                                   const std::string& name_prefix) {
   const bfs::path directory = listing_path(dir);
   if (directory.empty()) return name_list();
-  std::vector<folder_id> open_folders;
-  return list_files_recursive(directory, std::string(), std::string(), open_folders);
+  std::vector<folder_id> open_folders{identify_folder(directory)};
+  return list_files_recursive(directory, relative_prefix, name_prefix, open_folders);
 }
 
 dir_archive::folder_id dir_archive::identify_folder(const bfs::path& folder) {
@@ -277,7 +278,6 @@ name_list dir_archive::list_files_recursive(const bfs::path& directory,
                                             const std::string& relative_prefix,
                                             const std::string& name_prefix,
                                             std::vector<folder_id>& open_folders) {
-  open_folders.push_back(identify_folder(directory));
   name_list result;
   for (bfs::directory_iterator it(directory), end; it != end; ++it) {
     const std::string file = it->path().filename().string();
@@ -292,11 +292,12 @@ name_list dir_archive::list_files_recursive(const bfs::path& directory,
     if (std::find(open_folders.begin(), open_folders.end(), below_id) != open_folders.end()) {
       continue;
     }
+    open_folders.push_back(below_id);
     const name_list below =
         list_files_recursive(it->path(), relative_prefix + file + "/", "", open_folders);
+    open_folders.pop_back();
     result.insert(result.end(), below.begin(), below.end());
   }
-  open_folders.pop_back();
   std::sort(result.begin(), result.end());
   return result;
 }

@@ -105,7 +105,11 @@ class dir_archive : public archive {
   // The folder a listing starts from (the working directory stands for an empty root's ""), or
   // an empty path when there is no such folder.
   boost::filesystem::path listing_path(const std::string& dir) const;
-  // open_folders holds the folders being listed, from the top down to `directory`'s parent.
+  // Every file below the folder named dir (relative_prefix before each name), of the files
+  // at its top level only those whose names begin with name_prefix.
+  name_list list_folder(const std::string& dir, const std::string& relative_prefix,
+                        const std::string& name_prefix);
+  // open_folders holds the folders being listed, from the top down to `directory` itself.
   name_list list_files_recursive(const boost::filesystem::path& directory,
                                  const std::string& relative_prefix, const std::string& name_prefix,
                                  std::vector<folder_id>& open_folders);

@@ -1,6 +1,8 @@
 #include "util/collision.hpp"
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 
 #include "util/log.hpp"
 
@@ -96,6 +98,63 @@ contact find_contact(const edge& self, const edge& world, point move) {
   return result;
 }
 
+// m scaled by distance / along (along > 0), each part rounded toward zero so that it never goes
+// further along m than the exact move.
+vec scaled_move(vec m, wide_int distance, wide_int along) {
+  return {m.x * distance / along, m.y * distance / along};
+}
+
+// The largest distance below the one that gave `allowed` whose scaled move differs from it:
+// distances in between give the same whole-unit move.
+wide_int previous_distance(vec m, vec allowed, wide_int along) {
+  wide_int previous = -1;
+  for (const auto& [part, move_part] : {std::pair{allowed.x, m.x}, std::pair{allowed.y, m.y}}) {
+    if (part == 0) continue;
+    previous = std::max(previous, (absolute(part) * along - 1) / absolute(move_part));
+  }
+  return previous;
+}
+
+// Whether self, moved by v, goes into or through world on the way. The moves at which the two
+// edges touch form the parallelogram world - self, or a segment when they are parallel: the
+// path from 0 to v passes the world edge when it meets the inside of that set, or crosses the
+// segment. Ending on its border, touching, stays allowed; so does sliding along it.
+bool path_enters(const edge& self, const edge& world, vec v) {
+  const vec a{self.x0, self.y0}, b{self.x1, self.y1};
+  const vec c{world.x0, world.y0}, d{world.x1, world.y1};
+  const vec self_direction = b - a, world_direction = d - c;
+  const vec corners[4] = {c - a, c - b, d - b, d - a};
+  if (cross(self_direction, world_direction) == 0) {
+    const vec line = self_direction == vec{0, 0} ? world_direction : self_direction;
+    const auto along = [&](vec p) { return dot(p, line); };
+    const auto [first, last] = std::minmax_element(
+        std::begin(corners), std::end(corners), [&](vec p, vec q) { return along(p) < along(q); });
+    const auto side = [](vec from, vec to, vec p) {
+      const wide_int turn = cross(to - from, p - from);
+      return (turn > 0) - (turn < 0);
+    };
+    const vec origin{0, 0};
+    return side(*first, *last, origin) * side(*first, *last, v) < 0 &&
+           side(origin, v, *first) * side(origin, v, *last) < 0;
+  }
+  // Separating axes: the normals of the parallelogram's sides and of the path.
+  const vec axes[3] = {
+      {-self_direction.y, self_direction.x}, {-world_direction.y, world_direction.x}, {-v.y, v.x}};
+  for (const vec axis : axes) {
+    if (axis == vec{0, 0}) continue;
+    wide_int low = dot(corners[0], axis), high = low;
+    for (const vec corner : corners) {
+      low = std::min(low, dot(corner, axis));
+      high = std::max(high, dot(corner, axis));
+    }
+    const wide_int path_end = dot(v, axis);
+    if (std::max<wide_int>(0, path_end) <= low || std::min<wide_int>(0, path_end) >= high) {
+      return false;
+    }
+  }
+  return true;
+}
+
 bool faces(const edge& world, vec m) {
   return dot(m, {wide_int{world.y1} - world.y0, wide_int{world.x0} - world.x1}) < 0;
 }
@@ -134,12 +193,18 @@ edge_frame_record edge_frame(point m, point direction, point origin) {
 std::pair<point, std::int32_t> edge_contact(const edge& self, const edge& world, point m) {
   const contact c = find_contact(self, world, m);
   if (!c.hit) return {m, -1};
-  // Rounded down: the contact may fall short of the exact distance but never pass it, or
-  // the moving edge would end across the world edge.
-  const wide_int distance = c.base + floor_div(c.numerator, c.denominator);
-  if (distance < 0 || distance >= c.move_along_normal) return {m, -1};
-  const vec allowed{floor_div(m.x * distance, c.move_along_normal),
-                    floor_div(m.y * distance, c.move_along_normal)};
+  // Rounded down: the contact may fall short of the exact distance but never pass it.
+  wide_int distance = c.base + floor_div(c.numerator, c.denominator);
+  const wide_int along = c.move_along_normal;
+  if (distance < 0 || distance >= along) return {m, -1};
+  const vec full = wide(m);
+  vec allowed = scaled_move(full, distance, along);
+  // Rounding to whole units moves the edge sideways too, and that can carry it into a sloped
+  // world edge or past a parallel one; shorter moves are tried until one stays in front of it.
+  while (!(allowed == vec{0, 0}) && path_enters(self, world, allowed)) {
+    distance = previous_distance(full, allowed, along);
+    allowed = scaled_move(full, distance, along);
+  }
   return {narrow(allowed), c.code};
 }
 

@@ -52,7 +52,9 @@ point slide_vector(const edge* self, std::size_t self_count, const edge* world,
                    std::size_t world_count, point m);
 // The allowed move of self against world and the contact code: 0 on the line of self's
 // start, 1 on the line of self's end, 2 at world's start, 3 at world's end; -1 and m
-// itself when the move reaches no contact. Ending exactly on the world edge is allowed.
+// itself when the move reaches no contact. Ending exactly on the world edge is allowed. The
+// allowed move is m scaled to the contact and rounded toward zero, then shortened while that
+// rounding would carry self into or through world on the way.
 std::pair<point, std::int32_t> edge_contact(const edge& self, const edge& world, point m);
 // Whether the edges meet across the move and, if so, the exact distance along self's
 // normal (reduced, positive denominator). Throws boost::bad_rational when it does not fit

@@ -1,8 +1,9 @@
 // The image readers over arbitrary bytes; the first byte chooses the reader: the e5p file,
 // e5p images one after another on a stream, the "Kestrove bitmap" or BMP. A returned image
-// must hold width x height pixels from (0, 0), with the pixel values its format can give, and
-// must survive a "Kestrove bitmap" round trip; a rejected file must be a parse_error with a
-// description (or std::length_error for a size the image type cannot hold).
+// must hold width x height pixels from (0, 0), with the pixel values its format can give (a
+// BMP image the width and row count its header gives), and must survive a "Kestrove bitmap"
+// round trip; a rejected file must be a parse_error with a description (or std::length_error
+// for a size the image type cannot hold).
 // Seeds: tools/make_util_fuzz_seeds.sh (ImageMagick for BMP, the library's writer for bitmaps).
 #include <boost/exception/get_error_info.hpp>
 #include <cstdint>
@@ -24,8 +25,7 @@ constexpr std::size_t e5p_header_size = 16;
 void check_shape(const tolvane::image32& picture) {
   FUZZ_CHECK(picture.box.x0 == 0 && picture.box.y0 == 0);
   FUZZ_CHECK(picture.width() >= 0 && picture.height() >= 0);
-  FUZZ_CHECK(picture.pixels.size() ==
-             std::size_t(picture.width()) * std::size_t(picture.height()));
+  FUZZ_CHECK(picture.pixels.size() == std::size_t(picture.width()) * std::size_t(picture.height()));
   FUZZ_CHECK(picture.stride == picture.width() && picture.step == 1);
 }
 
@@ -53,6 +53,30 @@ void check_e5p_pixels(const tolvane::image32& picture) {
   }
 }
 
+// The size a BMP file's header gives, read apart from the reader: after the 14-byte file
+// header, the header size, then a 16-bit width and height for the 12-byte core header or
+// 32-bit ones for every longer header. A negative height marks rows stored top down.
+std::uint32_t little_endian(const std::string& data, std::size_t at, int bytes) {
+  std::uint32_t value = 0;
+  for (int i = bytes - 1; i >= 0; --i) value = value << 8 | std::uint8_t(data[at + i]);
+  return value;
+}
+
+void check_bmp_size(const tolvane::image32& picture, const std::string& data) {
+  FUZZ_CHECK(data.size() >= 26);
+  std::int64_t width = 0;
+  std::int64_t rows = 0;
+  if (little_endian(data, 14, 4) == 12) {
+    width = little_endian(data, 18, 2);
+    rows = little_endian(data, 20, 2);
+  } else {
+    width = std::int32_t(little_endian(data, 18, 4));
+    const std::int64_t height = std::int32_t(little_endian(data, 22, 4));
+    rows = height < 0 ? -height : height;
+  }
+  FUZZ_CHECK(picture.width() == width && picture.height() == rows);
+}
+
 tolvane::image32 read_one(int reader, const std::string& data) {
   switch (reader) {
     case 0: {
@@ -69,6 +93,7 @@ tolvane::image32 read_one(int reader, const std::string& data) {
     }
     default: {
       tolvane::image32 picture = tolvane::read_bmp(data);
+      check_bmp_size(picture, data);
       for (const std::uint32_t pixel : picture.pixels) FUZZ_CHECK(pixel >> 24 == 0);
       return picture;
     }

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -41,19 +43,21 @@ TEST(EdgeFrame, ReducesNormals) {
   }
 }
 
+// A move of self against world and the allowed move and contact code it gives.
+struct contact_case {
+  const char* name;
+  edge self, world;
+  point m;
+  point allowed;
+  int code;
+};
+
 TEST(EdgeContact, ContactsAndCodes) {
-  struct contact_case {
-    const char* name;
-    edge self, world;
-    point m;
-    point allowed;
-    int code;
-  };
   const std::vector<contact_case> cases = {
       {"straight down onto a wide edge", moving_edge, floor_edge, {0, 8}, {0, 5}, 0},
       {"ending exactly on the edge is allowed", moving_edge, floor_edge, {3, 5}, {3, 5}, -1},
       {"stopping short of it", moving_edge, floor_edge, {0, 4}, {0, 4}, -1},
-      {"slanted move stops by floor division", moving_edge, floor_edge, {3, 7}, {2, 5}, 0},
+      {"slanted move rounds toward zero", moving_edge, floor_edge, {3, 7}, {2, 5}, 0},
       {"no move", moving_edge, floor_edge, {0, 0}, {0, 0}, -1},
       {"already resting on it", resting_edge, floor_edge, {3, 5}, {0, 0}, 0},
       {"beside it across the move", edge{40, 10, 30, 10}, floor_edge, {0, 8}, {0, 8}, -1},
@@ -90,6 +94,25 @@ TEST(EdgeContact, SlopedEdgeStopsShortOfTheExactContact) {
   const edge world{2, 20, 14, 9};
   EXPECT_EQ(tolvane::edge_contact(moving_edge, world, {0, 8}), std::make_pair(point{0, 2}, 0));
   EXPECT_EQ(tolvane::find_collisions(&moving_edge, 1, &world, 1, {0, 8}).move, (point{0, 2}));
+}
+
+// Rounding the scaled move to whole units also moves the edge sideways, which can carry it
+// across a sloped world edge, or past a parallel one. The move is shortened until it does not.
+TEST(EdgeContact, RoundedMovesNeverPassTheContact) {
+  const std::vector<contact_case> cases = {
+      // Rounded down, (3, -3): the lower end crosses the world edge.
+      {"negative part", edge{6, -7, 6, 2}, edge{10, -10, -8, -8}, {10, -8}, {3, -2}, 0},
+      // Rounded toward zero, (0, 1): the start climbs through the edge just above it.
+      {"sideways rounding", edge{0, 0, 1, -7}, edge{-17, 4, 5, 0}, {-9, 11}, {0, 0}, 0},
+      // Rounded toward zero, (3, 0): the edge ends behind the parallel world edge.
+      {"parallel edges", edge{0, 0, -20, 10}, edge{-22, 12, 2, 0}, {5, -1}, {1, 0}, 3},
+  };
+  for (const auto& c : cases) {
+    const auto [allowed, code] = tolvane::edge_contact(c.self, c.world, c.m);
+    EXPECT_EQ(allowed, c.allowed) << c.name << ": " << allowed.x << "," << allowed.y;
+    EXPECT_EQ(code, c.code) << c.name;
+    EXPECT_FALSE(segments_cross(moved(c.self, allowed), c.world)) << c.name;
+  }
 }
 
 TEST(IntersectEdges, ExactDistances) {
@@ -201,10 +224,192 @@ TEST(FindCollisions, NoMoveEndsAcrossAnEdgeItFaces) {
     if (result.world_mask != 0) ++contacts;
     ASSERT_FALSE(segments_cross(moved(self, result.move), world))
         << "self (" << self.x1 << "," << self.y1 << ") world (" << world.x0 << "," << world.y0
-        << ")-(" << world.x1 << "," << world.y1 << ") move (" << m.x << "," << m.y
-        << ") allowed (" << result.move.x << "," << result.move.y << ")";
+        << ")-(" << world.x1 << "," << world.y1 << ") move (" << m.x << "," << m.y << ") allowed ("
+        << result.move.x << "," << result.move.y << ")";
   }
   EXPECT_GT(contacts, 10000);
+}
+
+// A draw of small random numbers with a fixed seed, so a failure shows again.
+class draws {
+ public:
+  int operator()(int low, int high) {
+    state_ = state_ * 6364136223846793005u + 1442695040888963407u;
+    return low + static_cast<int>((state_ >> 33) % std::uint64_t(high - low + 1));
+  }
+
+ private:
+  std::uint64_t state_ = 0x2545F4914F6CDD1Du;
+};
+
+struct vec2 {
+  std::int64_t x, y;
+};
+vec2 operator-(vec2 a, vec2 b) { return {a.x - b.x, a.y - b.y}; }
+std::int64_t dot(vec2 a, vec2 b) { return a.x * b.x + a.y * b.y; }
+std::int64_t cross(vec2 a, vec2 b) { return a.x * b.y - a.y * b.x; }
+vec2 start_of(const edge& e) { return {e.x0, e.y0}; }
+vec2 end_of(const edge& e) { return {e.x1, e.y1}; }
+
+// Whether two closed segments share a point (touching counts).
+bool segments_touch(const edge& p, const edge& q) {
+  const auto side = [](vec2 a, vec2 b, vec2 x) {
+    const std::int64_t turn = cross(b - a, x - a);
+    return (turn > 0) - (turn < 0);
+  };
+  const auto within = [](vec2 a, vec2 b, vec2 x) {
+    return std::min(a.x, b.x) <= x.x && x.x <= std::max(a.x, b.x) && std::min(a.y, b.y) <= x.y &&
+           x.y <= std::max(a.y, b.y);
+  };
+  const vec2 a = start_of(p), b = end_of(p), c = start_of(q), d = end_of(q);
+  const int s1 = side(a, b, c), s2 = side(a, b, d), s3 = side(c, d, a), s4 = side(c, d, b);
+  if (s1 * s2 < 0 && s3 * s4 < 0) return true;
+  return (s1 == 0 && within(a, b, c)) || (s2 == 0 && within(a, b, d)) ||
+         (s3 == 0 && within(c, d, a)) || (s4 == 0 && within(c, d, b));
+}
+
+// A moment of a move, as the fraction `numerator / denominator` of it.
+struct moment {
+  __int128 numerator, denominator;
+};
+
+// The sign of the turn from a to b to p.
+int turn(vec2 a, vec2 b, vec2 p) {
+  const __int128 value = __int128{b.x - a.x} * (p.y - a.y) - __int128{b.y - a.y} * (p.x - a.x);
+  return (value > 0) - (value < 0);
+}
+
+// Both edges at moment t of self's move by v, every coordinate multiplied by t's denominator
+// so that the positions stay whole numbers.
+struct positions {
+  vec2 a, b, c, d;
+  positions(const edge& self, const edge& world, point v, moment t) {
+    const auto scaled = [&](std::int32_t x, std::int32_t y, point shift) {
+      return vec2{static_cast<std::int64_t>(x * t.denominator + shift.x * t.numerator),
+                  static_cast<std::int64_t>(y * t.denominator + shift.y * t.numerator)};
+    };
+    a = scaled(self.x0, self.y0, v);
+    b = scaled(self.x1, self.y1, v);
+    c = scaled(world.x0, world.y0, {0, 0});
+    d = scaled(world.x1, world.y1, {0, 0});
+  }
+  bool cross_properly() const {
+    return turn(a, b, c) * turn(a, b, d) < 0 && turn(c, d, a) * turn(c, d, b) < 0;
+  }
+  // On one line and sharing more than a point.
+  bool lie_on_each_other() const {
+    if (turn(c, d, a) != 0 || turn(c, d, b) != 0) return false;
+    const vec2 line = d - c;
+    const std::int64_t a_at = dot(a - c, line), b_at = dot(b - c, line);
+    return std::max(a_at, b_at) > 0 && std::min(a_at, b_at) < dot(line, line);
+  }
+};
+
+// Whether self, moving by v from where it lies (not touching world), goes into or through
+// world on the way, looked at moment by moment with exact orientation tests. Which side of
+// the other's line each end lies on changes only at a few moments; between two of them the
+// edges either cross all along or not at all, so each stretch is looked at in its middle. A
+// parallel edge passes the other at the one moment it lies on it. Crossing at the end counts;
+// touching at the end does not.
+bool move_passes(const edge& self, const edge& world, point v) {
+  const vec2 a = start_of(self), b = end_of(self), c = start_of(world), d = end_of(world);
+  const vec2 self_direction = b - a, world_direction = d - c, path{v.x, v.y};
+  std::vector<moment> events;
+  const auto add_event = [&](__int128 numerator, __int128 denominator) {
+    if (denominator < 0) numerator = -numerator, denominator = -denominator;
+    if (denominator != 0 && numerator > 0 && numerator < denominator)
+      events.push_back({numerator, denominator});
+  };
+  // An end of self reaching the world edge's line, or an end of world reaching self's line.
+  add_event(-cross(world_direction, a - c), cross(world_direction, path));
+  add_event(-cross(world_direction, b - c), cross(world_direction, path));
+  add_event(cross(self_direction, c - a), cross(self_direction, path));
+  add_event(cross(self_direction, d - a), cross(self_direction, path));
+  std::sort(events.begin(), events.end(), [](moment p, moment q) {
+    return p.numerator * q.denominator < q.numerator * p.denominator;
+  });
+
+  const bool crosses_the_line = cross(world_direction, path) != 0;
+  moment previous{0, 1};
+  for (const moment event : events) {
+    const moment middle{
+        previous.numerator * event.denominator + event.numerator * previous.denominator,
+        2 * previous.denominator * event.denominator};
+    if (positions(self, world, v, middle).cross_properly()) return true;
+    if (crosses_the_line && positions(self, world, v, event).lie_on_each_other()) return true;
+    previous = event;
+  }
+  const moment middle{previous.numerator + previous.denominator, 2 * previous.denominator};
+  return positions(self, world, v, middle).cross_properly() ||
+         positions(self, world, v, {1, 1}).cross_properly();
+}
+
+// A world edge drawn at random, turned to face the move; false when it runs along the move,
+// where it faces neither way and blocks nothing.
+bool draw_facing_world_edge(draws& random, point m, int low, int high, edge& world) {
+  world = {random(low, high), random(low, high), random(low, high), random(low, high)};
+  const int facing = m.x * (world.y1 - world.y0) + m.y * (world.x0 - world.x1);
+  if (facing > 0) world = {world.x1, world.y1, world.x0, world.y0};
+  return facing != 0;
+}
+
+TEST(EdgeContact, MovesInEveryDirectionStopBeforeTheWorldEdge) {
+  // A moving edge turned with its normal along the move and a world edge facing the move,
+  // as the outlines of shapes meet, apart at the start; the move and both edges point
+  // every way.
+  draws random;
+  int contacts = 0;
+  for (int i = 0; i < 400000; ++i) {
+    const point m{random(-25, 25), random(-25, 25)};
+    edge self{random(-20, 20), random(-20, 20), 0, 0};
+    self.x1 = self.x0 + random(-12, 12);
+    self.y1 = self.y0 + random(-12, 12);
+    const int along_normal = m.x * (self.y1 - self.y0) - m.y * (self.x1 - self.x0);
+    if (along_normal == 0) continue;
+    if (along_normal < 0) self = {self.x1, self.y1, self.x0, self.y0};
+    edge world;
+    if (!draw_facing_world_edge(random, m, -20, 20, world) || segments_touch(self, world)) continue;
+
+    const auto [allowed, code] = tolvane::edge_contact(self, world, m);
+    if (code >= 0) ++contacts;
+    ASSERT_FALSE(move_passes(self, world, allowed))
+        << "self (" << self.x0 << "," << self.y0 << ")-(" << self.x1 << "," << self.y1
+        << ") world (" << world.x0 << "," << world.y0 << ")-(" << world.x1 << "," << world.y1
+        << ") move (" << m.x << "," << m.y << ") allowed (" << allowed.x << "," << allowed.y << ")";
+    ASSERT_EQ(tolvane::find_collisions(&self, 1, &world, 1, m).move, allowed);
+  }
+  EXPECT_GT(contacts, 20000);
+}
+
+TEST(FindCollisions, SquareMovingAnyWayNeverPassesAWorldEdge) {
+  // A 10 x 10 square wound so that its normals point out, and one world edge facing the
+  // move that does not touch the square at the start.
+  const std::vector<edge> square = {{0, 0, 10, 0}, {10, 0, 10, 10}, {10, 10, 0, 10}, {0, 10, 0, 0}};
+  const auto inside_square = [](std::int32_t x, std::int32_t y) {
+    return x > 0 && x < 10 && y > 0 && y < 10;
+  };
+  draws random;
+  int contacts = 0;
+  for (int i = 0; i < 400000; ++i) {
+    const point m{random(-30, 30), random(-30, 30)};
+    edge world;
+    if (!draw_facing_world_edge(random, m, -25, 35, world)) continue;
+    if (inside_square(world.x0, world.y0) ||
+        std::any_of(square.begin(), square.end(),
+                    [&](const edge& side) { return segments_touch(side, world); }))
+      continue;
+
+    const tolvane::collision_result result =
+        tolvane::find_collisions(square.data(), square.size(), &world, 1, m);
+    if (result.world_mask != 0) ++contacts;
+    for (const edge& side : square) {
+      ASSERT_FALSE(move_passes(side, world, result.move))
+          << "world (" << world.x0 << "," << world.y0 << ")-(" << world.x1 << "," << world.y1
+          << ") move (" << m.x << "," << m.y << ") allowed (" << result.move.x << ","
+          << result.move.y << ")";
+    }
+  }
+  EXPECT_GT(contacts, 20000);
 }
 
 TEST(CompareSlideDirections, ComparesCosines) {

@@ -98,23 +98,6 @@ contact find_contact(const edge& self, const edge& world, point move) {
   return result;
 }
 
-// m scaled by distance / along (along > 0), each part rounded toward zero so that it never goes
-// further along m than the exact move.
-vec scaled_move(vec m, wide_int distance, wide_int along) {
-  return {m.x * distance / along, m.y * distance / along};
-}
-
-// The largest distance below the one that gave `allowed` whose scaled move differs from it:
-// distances in between give the same whole-unit move.
-wide_int previous_distance(vec m, vec allowed, wide_int along) {
-  wide_int previous = -1;
-  for (const auto& [part, move_part] : {std::pair{allowed.x, m.x}, std::pair{allowed.y, m.y}}) {
-    if (part == 0) continue;
-    previous = std::max(previous, (absolute(part) * along - 1) / absolute(move_part));
-  }
-  return previous;
-}
-
 // Whether self, moved by v, goes into or through world on the way. The moves at which the two
 // edges touch form the parallelogram world - self, or a segment when they are parallel: the
 // path from 0 to v passes the world edge when it meets the inside of that set, or crosses the
@@ -155,6 +138,34 @@ bool path_enters(const edge& self, const edge& world, vec v) {
   return true;
 }
 
+// The move that a contact allows: m scaled by distance / along (along > 0), each part rounded
+// toward zero so that it never goes further along m than the exact move.
+struct rounded_move {
+  vec move;
+  wide_int along;     // m's dot product with the contact's normal
+  std::int32_t code;  // the contact's code, -1 for none
+
+  rounded_move(vec m, wide_int distance, wide_int along_, std::int32_t code_)
+      : move{m.x * distance / along_, m.y * distance / along_}, along(along_), code(code_) {}
+};
+
+// Rounding to whole units moves an edge sideways too, which can carry it into a sloped world
+// edge or past a parallel one: shorter moves are tried, one distance step at a time, until
+// `enters` no longer holds. Distances that give the same whole-unit move are skipped.
+template <typename Enters>
+rounded_move shorten_while(vec m, rounded_move allowed, Enters enters) {
+  while (!(allowed.move == vec{0, 0}) && enters(allowed.move)) {
+    wide_int previous = -1;
+    for (const auto& [part, move_part] :
+         {std::pair{allowed.move.x, m.x}, std::pair{allowed.move.y, m.y}}) {
+      if (part == 0) continue;
+      previous = std::max(previous, (absolute(part) * allowed.along - 1) / absolute(move_part));
+    }
+    allowed = rounded_move(m, previous, allowed.along, allowed.code);
+  }
+  return allowed;
+}
+
 bool faces(const edge& world, vec m) {
   return dot(m, {wide_int{world.y1} - world.y0, wide_int{world.x0} - world.x1}) < 0;
 }
@@ -176,6 +187,34 @@ std::pair<vec, vec> slide_directions(vec a, vec b, vec c, vec d, std::int32_t co
   }
 }
 
+// The move self may make against world, with the contact that limits it; code -1 and m
+// itself when the move reaches no contact.
+rounded_move contact_move(const edge& self, const edge& world, vec m) {
+  const contact c = find_contact(self, world, narrow(m));
+  const rounded_move unlimited(m, 1, 1, -1);
+  if (!c.hit) return unlimited;
+  // Rounded down: the contact may fall short of the exact distance but never pass it.
+  const wide_int distance = c.base + floor_div(c.numerator, c.denominator);
+  if (distance < 0 || distance >= c.move_along_normal) return unlimited;
+  return shorten_while(m, rounded_move(m, distance, c.move_along_normal, c.code),
+                       [&](vec v) { return path_enters(self, world, v); });
+}
+
+// Whether moving by v carries an edge of self that leads the move m into a world edge that
+// faces m. These are the pairs that can block m at all.
+bool enters_any(const edge* self, std::size_t self_count, const edge* world,
+                std::size_t world_count, vec m, vec v) {
+  for (std::size_t i = 0; i < world_count; ++i) {
+    if (!faces(world[i], m)) continue;
+    for (std::size_t j = 0; j < self_count; ++j) {
+      const edge& e = self[j];
+      const vec normal{wide_int{e.y1} - e.y0, wide_int{e.x0} - e.x1};
+      if (dot(m, normal) > 0 && path_enters(e, world[i], v)) return true;
+    }
+  }
+  return false;
+}
+
 void warn_if_too_many(std::size_t count, const char* message) {
   if (count > 64) log_error(message);
 }
@@ -191,21 +230,9 @@ edge_frame_record edge_frame(point m, point direction, point origin) {
 }
 
 std::pair<point, std::int32_t> edge_contact(const edge& self, const edge& world, point m) {
-  const contact c = find_contact(self, world, m);
-  if (!c.hit) return {m, -1};
-  // Rounded down: the contact may fall short of the exact distance but never pass it.
-  wide_int distance = c.base + floor_div(c.numerator, c.denominator);
-  const wide_int along = c.move_along_normal;
-  if (distance < 0 || distance >= along) return {m, -1};
-  const vec full = wide(m);
-  vec allowed = scaled_move(full, distance, along);
-  // Rounding to whole units moves the edge sideways too, and that can carry it into a sloped
-  // world edge or past a parallel one; shorter moves are tried until one stays in front of it.
-  while (!(allowed == vec{0, 0}) && path_enters(self, world, allowed)) {
-    distance = previous_distance(full, allowed, along);
-    allowed = scaled_move(full, distance, along);
-  }
-  return {narrow(allowed), c.code};
+  const rounded_move allowed = contact_move(self, world, wide(m));
+  if (allowed.code < 0) return {m, -1};
+  return {narrow(allowed.move), allowed.code};
 }
 
 std::pair<bool, boost::rational<std::int32_t>> intersect_edges(const edge& self, const edge& world,
@@ -235,18 +262,18 @@ collision_result find_collisions(const edge* self, std::size_t self_count, const
   warn_if_too_many(world_count, "Unable to report all collisions: world bounds > 64");
   collision_result result;
   result.move = m;
-  vec best = wide(m);
+  const vec full = wide(m);
+  rounded_move best(full, 1, 1, -1);
   for (std::size_t i = 0; i < world_count; ++i) {
-    if (!faces(world[i], wide(m))) continue;
+    if (!faces(world[i], full)) continue;
     for (std::size_t j = 0; j < self_count; ++j) {
-      const point v = edge_contact(self[j], world[i], m).first;
-      if (v == m) continue;
-      const wide_int length = dot(wide(v), wide(v));
-      const wide_int best_length = dot(best, best);
+      const rounded_move v = contact_move(self[j], world[i], full);
+      if (v.move == full) continue;
+      const wide_int length = dot(v.move, v.move);
+      const wide_int best_length = dot(best.move, best.move);
       if (length > best_length) continue;
       if (length < best_length) {
-        best = wide(v);
-        result.move = v;
+        best = v;
         result.self_mask = 0;
         result.world_mask = 0;
       }
@@ -254,6 +281,12 @@ collision_result find_collisions(const edge* self, std::size_t self_count, const
       if (i < 64) result.world_mask |= std::uint64_t{1} << i;
     }
   }
+  if (best.code < 0) return result;
+  // The rounded move keeps its own edge clear of the world, but its sideways part can still
+  // push a neighbouring edge, one that only grazed a world edge along m, into it.
+  best = shorten_while(
+      full, best, [&](vec v) { return enters_any(self, self_count, world, world_count, full, v); });
+  result.move = narrow(best.move);
   return result;
 }
 

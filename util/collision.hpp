@@ -43,7 +43,8 @@ struct edge_frame_record {
 };
 
 // Edge sets with more than 64 edges log an error (their later edges set no mask bit) and
-// are otherwise handled in full.
+// are otherwise handled in full. The shortest contact's rounded move is shortened further
+// while it would carry any other edge of self into a world edge that faces m.
 collision_result find_collisions(const edge* self, std::size_t self_count, const edge* world,
                                  std::size_t world_count, point m);
 // The move projected onto the best slide direction of the contacts that block it

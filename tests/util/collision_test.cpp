@@ -381,35 +381,52 @@ TEST(EdgeContact, MovesInEveryDirectionStopBeforeTheWorldEdge) {
   EXPECT_GT(contacts, 20000);
 }
 
-TEST(FindCollisions, SquareMovingAnyWayNeverPassesAWorldEdge) {
-  // A 10 x 10 square wound so that its normals point out, and one world edge facing the
-  // move that does not touch the square at the start.
-  const std::vector<edge> square = {{0, 0, 10, 0}, {10, 0, 10, 10}, {10, 10, 0, 10}, {0, 10, 0, 0}};
-  const auto inside_square = [](std::int32_t x, std::int32_t y) {
-    return x > 0 && x < 10 && y > 0 && y < 10;
+// Convex outlines wound so that their normals point out, each moving every way against one
+// world edge that faces the move and does not touch it at the start. The rounded move of one
+// contact must keep every other edge of the outline clear as well.
+TEST(FindCollisions, ConvexShapesMovingAnyWayNeverPassAWorldEdge) {
+  struct shape_case {
+    const char* name;
+    std::vector<edge> outline;
   };
-  draws random;
-  int contacts = 0;
-  for (int i = 0; i < 400000; ++i) {
-    const point m{random(-30, 30), random(-30, 30)};
-    edge world;
-    if (!draw_facing_world_edge(random, m, -25, 35, world)) continue;
-    if (inside_square(world.x0, world.y0) ||
-        std::any_of(square.begin(), square.end(),
-                    [&](const edge& side) { return segments_touch(side, world); }))
-      continue;
+  const std::vector<shape_case> shapes = {
+      {"square", {{0, 0, 10, 0}, {10, 0, 10, 10}, {10, 10, 0, 10}, {0, 10, 0, 0}}},
+      {"diamond", {{0, -7, 5, 0}, {5, 0, 0, 7}, {0, 7, -5, 0}, {-5, 0, 0, -7}}},
+      {"quadrilateral", {{0, 0, 13, 2}, {13, 2, 9, 11}, {9, 11, -2, 8}, {-2, 8, 0, 0}}},
+      {"pentagon", {{0, 0, 7, -3}, {7, -3, 12, 4}, {12, 4, 3, 9}, {3, 9, -4, 5}, {-4, 5, 0, 0}}},
+  };
+  for (const shape_case& shape : shapes) {
+    const std::vector<edge>& outline = shape.outline;
+    // Strictly inside: behind every side.
+    const auto inside = [&](std::int32_t x, std::int32_t y) {
+      return std::all_of(outline.begin(), outline.end(), [&](const edge& side) {
+        return cross(end_of(side) - start_of(side), vec2{x, y} - start_of(side)) > 0;
+      });
+    };
+    ASSERT_TRUE(inside(1, 1)) << shape.name << " is wound the wrong way";
+    draws random;
+    int contacts = 0;
+    for (int i = 0; i < 250000; ++i) {
+      const point m{random(-30, 30), random(-30, 30)};
+      edge world;
+      if (!draw_facing_world_edge(random, m, -30, 30, world)) continue;
+      if (inside(world.x0, world.y0) ||
+          std::any_of(outline.begin(), outline.end(),
+                      [&](const edge& side) { return segments_touch(side, world); }))
+        continue;
 
-    const tolvane::collision_result result =
-        tolvane::find_collisions(square.data(), square.size(), &world, 1, m);
-    if (result.world_mask != 0) ++contacts;
-    for (const edge& side : square) {
-      ASSERT_FALSE(move_passes(side, world, result.move))
-          << "world (" << world.x0 << "," << world.y0 << ")-(" << world.x1 << "," << world.y1
-          << ") move (" << m.x << "," << m.y << ") allowed (" << result.move.x << ","
-          << result.move.y << ")";
+      const tolvane::collision_result result =
+          tolvane::find_collisions(outline.data(), outline.size(), &world, 1, m);
+      if (result.world_mask != 0) ++contacts;
+      for (const edge& side : outline) {
+        ASSERT_FALSE(move_passes(side, world, result.move))
+            << shape.name << ": world (" << world.x0 << "," << world.y0 << ")-(" << world.x1 << ","
+            << world.y1 << ") move (" << m.x << "," << m.y << ") allowed (" << result.move.x << ","
+            << result.move.y << ")";
+      }
     }
+    EXPECT_GT(contacts, 20000) << shape.name;
   }
-  EXPECT_GT(contacts, 20000);
 }
 
 TEST(CompareSlideDirections, ComparesCosines) {

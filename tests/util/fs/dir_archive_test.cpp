@@ -426,7 +426,13 @@ std::int64_t crash_generation(int index, const std::string& content, std::size_t
   const std::size_t gen = content.find(" gen ");
   const std::size_t end = content.find('\n');
   if (gen == std::string::npos || end == std::string::npos || end < gen) return -1;
-  const std::int64_t generation = std::stoll(content.substr(gen + 5, end - gen - 5));
+  const std::string digits = content.substr(gen + 5, end - gen - 5);
+  // A torn header must count as torn, not throw on a reader's thread.
+  if (digits.empty() || digits.size() > 18 ||
+      digits.find_first_not_of("0123456789") != digits.npos) {
+    return -1;
+  }
+  const std::int64_t generation = std::stoll(digits);
   return content == crash_content(index, generation, body_size) ? generation : -1;
 }
 

@@ -8,6 +8,8 @@
 #include <limits>
 #include <memory>
 
+#include "util/fs/unique_file.hpp"
+
 namespace tolvane::vexo {
 
 high_score_entry high_score_table[high_score_count];
@@ -92,17 +94,25 @@ void write_config(std::FILE* f) {
   std::fwrite(config_reserved, 1, sizeof config_reserved, f);
 }
 
-// Writes the whole file and makes sure it reached the disk; false on any failure, after
-// removing what was written.
-bool write_complete_file(const std::string& name) {
-  std::FILE* f = std::fopen(name.c_str(), "wb");
-  if (!f) return false;
-  write_config(f);
-  bool ok = std::fflush(f) == 0 && !std::ferror(f);
-  ok = ok && ::fsync(::fileno(f)) == 0;
-  ok = std::fclose(f) == 0 && ok;
-  if (!ok) std::remove(name.c_str());
-  return ok;
+// Writes the whole file under a new name of its own beside `path` and makes sure it reached the
+// disk. Returns that name, or an empty path on any failure, after removing what was written.
+boost::filesystem::path write_complete_file(const std::string& path) {
+  boost::system::error_code code;
+  fs::unique_file temporary = fs::open_unique_file(path + ".new", code);
+  if (code) return boost::filesystem::path();
+  std::FILE* const f = ::fdopen(temporary.descriptor(), "wb");
+  bool ok = f != nullptr;
+  if (ok) {
+    temporary.release();  // the stream closes it now
+    write_config(f);
+    ok = std::fflush(f) == 0 && !std::ferror(f) && ::fsync(::fileno(f)) == 0;
+    ok = std::fclose(f) == 0 && ok;
+  }
+  if (!ok) {
+    std::remove(temporary.path().c_str());
+    return boost::filesystem::path();
+  }
+  return temporary.path();
 }
 
 }  // namespace
@@ -152,9 +162,10 @@ void load_config_from(const std::string& path) {
 
 bool save_config_to(const std::string& path) {
   // Written beside the old file and renamed over it, so a crash or a full disk during the
-  // save leaves the previous table intact.
-  const std::string temporary = path + ".new";
-  if (!write_complete_file(temporary)) return false;
+  // save leaves the previous table intact. Each save has a temporary file of its own: two
+  // copies of the game ending together never rename each other's half-written file.
+  const boost::filesystem::path temporary = write_complete_file(path);
+  if (temporary.empty()) return false;
   if (std::rename(temporary.c_str(), path.c_str()) != 0) {
     std::remove(temporary.c_str());
     return false;

@@ -1,16 +1,20 @@
 #include "game/config.hpp"
 
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <stdlib.h>
-#include <sys/resource.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <string>
 #include <vector>
+
+#include "tests/support/file_size_limit.hpp"
+#include "tests/support/saver_process.hpp"
 
 namespace tolvane::vexo {
 namespace {
@@ -59,6 +63,15 @@ class ConfigFile : public ::testing::Test {
     std::ofstream out(path(), std::ios::binary);
     out.write(reinterpret_cast<const char*>(bytes.data()),
               static_cast<std::streamsize>(bytes.size()));
+  }
+
+  // The names in the test's folder, sorted: a save must leave no temporary file behind.
+  std::vector<std::string> names_in_dir() const {
+    std::vector<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(dir_))
+      names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
   }
 
   std::vector<uint8_t> read_file(const std::string& name) const {
@@ -118,7 +131,7 @@ TEST_F(ConfigFile, SavedFileIsVersion3WithDeathsBeforeCompletionsBeforePoints) {
   EXPECT_EQ(bytes[1001], 17);
   EXPECT_EQ(bytes[1005], 0xA0);
   EXPECT_EQ(bytes[1020], 0xAF);
-  EXPECT_FALSE(fs::exists(path() + ".new"));
+  EXPECT_EQ(names_in_dir(), std::vector<std::string>({"config"}));
 
   // Round trip, compared with the system's own reading of the bytes.
   reset_globals();
@@ -256,13 +269,14 @@ TEST_F(ConfigFile, TerminatedNamesRoundTripByteForByte) {
 }
 
 TEST_F(ConfigFile, SaveThatCannotCreateItsTemporaryLeavesTheOldFile) {
+  // The name itself fits the folder; its temporary file's name is too long for it.
+  const std::string long_path = (dir_ / std::string(250, 'c')).string();
+  const std::vector<uint8_t> before = {1, 2, 3};
+  std::ofstream(long_path, std::ios::binary).write("\1\2\3", 3);
   fill_globals();
-  ASSERT_TRUE(save_config_to(path()));
-  const std::vector<uint8_t> before = read_file(path());
-  fs::create_directory(path() + ".new");  // the temporary name is taken
-  highest_level_reached = 3;
-  EXPECT_FALSE(save_config_to(path()));
-  EXPECT_EQ(read_file(path()), before);
+  EXPECT_FALSE(save_config_to(long_path));
+  EXPECT_EQ(read_file(long_path), before);
+  EXPECT_EQ(names_in_dir(), std::vector<std::string>({std::string(250, 'c')}));
 }
 
 TEST_F(ConfigFile, FailedWriteLeavesTheOldFileAndNoTemporary) {
@@ -270,21 +284,18 @@ TEST_F(ConfigFile, FailedWriteLeavesTheOldFileAndNoTemporary) {
   ASSERT_TRUE(save_config_to(path()));
   const std::vector<uint8_t> before = read_file(path());
 
-  // A file-size limit below the file's size makes the write fail part way, like a full disk.
-  rlimit old_limit{};
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old_limit), 0);
-  const auto old_handler = signal(SIGXFSZ, SIG_IGN);
-  rlimit small = old_limit;
-  small.rlim_cur = 600;
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
   highest_level_reached = 3;
-  const bool saved = save_config_to(path());
-  setrlimit(RLIMIT_FSIZE, &old_limit);
-  signal(SIGXFSZ, old_handler);
-
+  // A file-size limit below the file's size makes the write fail part way, like a full disk.
+  bool saved = true;
+  {
+    const test_support::file_size_limit full_disk(600);
+    ASSERT_TRUE(full_disk.active());
+    saved = save_config_to(path());
+  }
   EXPECT_FALSE(saved);
+
   EXPECT_EQ(read_file(path()), before);
-  EXPECT_FALSE(fs::exists(path() + ".new"));
+  EXPECT_EQ(names_in_dir(), std::vector<std::string>({"config"}));
 }
 
 TEST_F(ConfigFile, Le32RoundTripAndShortRead) {
@@ -308,6 +319,81 @@ TEST_F(ConfigFile, Le32RoundTripAndShortRead) {
   EXPECT_FALSE(read_le32(&v, f));  // one byte left
   EXPECT_EQ(v, 77);
   std::fclose(f);
+}
+
+// Sets every score and every level statistic to value: a file mixing two saves shows.
+void fill_table(int32_t value) {
+  for (high_score_entry& entry : high_score_table) entry.score = value;
+  for (level_record& record : level_stats) record = level_record{value, value, value};
+}
+
+// What a reader finds in a configuration file that savers of fill_table keep replacing.
+struct table_tally {
+  int reads = 0;
+  int lost = 0;
+  int short_files = 0;
+  int torn = 0;
+
+  void look_at(const std::string& name) {
+    ++reads;
+    std::ifstream in(name, std::ios::binary);
+    if (!in.is_open()) {
+      ++lost;
+      return;
+    }
+    const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
+    if (bytes.size() < static_cast<size_t>(config_file_size)) {
+      ++short_files;
+      return;
+    }
+    const auto le32_at = [&](size_t at) {
+      return static_cast<int32_t>(bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 |
+                                  static_cast<uint32_t>(bytes[at + 3]) << 24);
+    };
+    const int32_t value = le32_at(1 + 16);
+    bool whole =
+        bytes.size() == static_cast<size_t>(config_file_size) && bytes[0] == config_version;
+    for (int i = 0; i < high_score_count; ++i) whole = whole && le32_at(1 + i * 20 + 16) == value;
+    for (size_t at = 401; at < 401 + level_record_count * 12; at += 4)
+      whole = whole && le32_at(at) == value;
+    if (!whole) ++torn;
+  }
+};
+
+// Two copies of the game ending together save one configuration at the same moment. Neither
+// may rename the other's half-written file over it: the file is one whole table to a reader
+// beside the savers, and after both are killed at a random moment.
+TEST_F(ConfigFile, TwoSavingProcessesAlwaysLeaveAWholeTable) {
+  constexpr int kill_count = 200;
+  fill_table(1);
+  ASSERT_TRUE(save_config_to(path()));
+
+  std::mt19937 random(2028);
+  std::uniform_int_distribution<int> delay_us(0, 20000);
+  table_tally live;
+  table_tally killed;
+  for (int kill_number = 0; kill_number < kill_count; ++kill_number) {
+    pid_t savers[2];
+    for (int index = 0; index < 2; ++index) {
+      // Values of their own each time, so that no two tables of any kill are alike.
+      const int32_t first_value = (kill_number * 2 + index) * 1000000 + 1;
+      savers[index] = test_support::fork_saver(first_value, [&](std::int64_t value) {
+        fill_table(static_cast<int32_t>(value));
+        save_config_to(path());
+      });
+      ASSERT_GE(savers[index], 0);
+    }
+    const auto until =
+        std::chrono::steady_clock::now() + std::chrono::microseconds(delay_us(random));
+    while (std::chrono::steady_clock::now() < until) live.look_at(path());
+    for (const pid_t saver : savers) ASSERT_TRUE(test_support::kill_saver(saver));
+    killed.look_at(path());
+  }
+  for (const table_tally* tally : {&live, &killed}) {
+    EXPECT_EQ(tally->lost, 0) << "of " << tally->reads << " reads";
+    EXPECT_EQ(tally->short_files, 0) << "of " << tally->reads << " reads";
+    EXPECT_EQ(tally->torn, 0) << "of " << tally->reads << " reads";
+  }
 }
 
 }  // namespace

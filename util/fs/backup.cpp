@@ -1,32 +1,96 @@
 #include "util/fs/backup.hpp"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <boost/filesystem/operations.hpp>
+#include <cerrno>
 
 namespace tolvane::fs {
 
 namespace bfs = boost::filesystem;
 
+namespace {
+
+boost::system::error_code last_error() {
+  return boost::system::error_code(errno, boost::system::system_category());
+}
+
+// A copy under a name of its own beside the backup, whole on disk, or nothing at all. Returns
+// the name used (the last one tried on failure).
+bfs::path copy_beside(const bfs::path& target, const bfs::path& backup, copy_function copy,
+                      boost::system::error_code& code) {
+  unique_file file = open_unique_file(backup, code);
+  if (code) return file.path();
+  copy(target, file, code);
+  if (!code && !(file.sync() && file.close())) code = last_error();
+  if (code) {
+    boost::system::error_code ignored;
+    bfs::remove(file.path(), ignored);
+  }
+  return file.path();
+}
+
+void copy_open_file(int source, unique_file& to, boost::system::error_code& code) {
+  struct stat info;
+  // A private file must not become readable to others through its backup.
+  if (::fstat(source, &info) != 0 || ::fchmod(to.descriptor(), info.st_mode & 07777) != 0) {
+    code = last_error();
+    return;
+  }
+  char chunk[65536];
+  for (;;) {
+    const ssize_t got = ::read(source, chunk, sizeof chunk);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0 || !to.write(chunk, static_cast<std::size_t>(got))) {
+      code = last_error();
+      return;
+    }
+    if (got == 0) return;
+  }
+}
+
+}  // namespace
+
 void hard_link(const bfs::path& from, const bfs::path& to, boost::system::error_code& code) {
   bfs::create_hard_link(from, to, code);
 }
 
-void keep_backup(const bfs::path& target, const bfs::path& backup, link_function link) {
+void copy_contents(const bfs::path& from, unique_file& to, boost::system::error_code& code) {
+  const int source = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+  if (source < 0) {
+    code = last_error();
+    return;
+  }
+  copy_open_file(source, to, code);
+  ::close(source);
+}
+
+void keep_backup(const bfs::path& target, const bfs::path& backup, link_function link,
+                 copy_function copy) {
   if (bfs::is_directory(bfs::symlink_status(target))) {
     throw bfs::filesystem_error("Cannot back up a folder", target, backup,
                                 make_error_code(boost::system::errc::is_a_directory));
   }
-  // A link never replaces an existing name, so the previous save's backup goes first. A stop
-  // right here leaves no backup, but the file itself is untouched.
-  bfs::remove(backup);
   boost::system::error_code code;
-  link(target, backup, code);
-  if (!code) return;
+  bfs::path made = create_with_unique_name(
+      backup,
+      [&](const bfs::path& name, boost::system::error_code& link_code) {
+        link(target, name, link_code);
+      },
+      code);
   // File systems without hard links, or a file with too many: a copy keeps the content as well.
-  bfs::copy_file(target, backup, code);
-  if (!code) return;
+  if (code) made = copy_beside(target, backup, copy, code);
+  if (code) throw bfs::filesystem_error("Cannot link or copy the file", target, made, code);
+
+  // The one step that replaces the older backup, with a whole file.
+  bfs::rename(made, backup, code);
+  // The new backup's own name goes whatever the rename did: a rename over another name of the
+  // same file (an older backup that already was a link to the target) keeps both names.
   boost::system::error_code ignored;
-  bfs::remove(backup, ignored);
-  throw bfs::filesystem_error("boost::filesystem::copy_file", target, backup, code);
+  bfs::remove(made, ignored);
+  if (code) throw bfs::filesystem_error("boost::filesystem::rename", made, backup, code);
 }
 
 }  // namespace tolvane::fs

@@ -1,25 +1,39 @@
 // Keeping the previous content of a file beside it while a new content is saved.
 //
 // The backup is made without taking the file away from its name: a save stopped at any moment
-// (a crash, a kill) must leave the name holding the old content or the new one, whole.
+// (a crash, a kill) must leave the name holding the old content or the new one, whole. The new
+// backup is made under a name of its own and renamed over the old backup only once it is whole,
+// so a backup that cannot be made leaves the earlier one as it was.
 #pragma once
 
 #include <boost/filesystem/path.hpp>
 #include <boost/system/error_code.hpp>
 
+#include "util/fs/unique_file.hpp"
+
 namespace tolvane::fs {
 
-// Makes a hard link `to` of the file `from`; reports failure through `code`.
+// Makes a hard link `to` of the file `from`; reports failure through `code`, errc::file_exists
+// when `to` is taken.
 using link_function = void (*)(const boost::filesystem::path& from,
                                const boost::filesystem::path& to, boost::system::error_code& code);
+
+// Writes what the file `from` holds into the new file `to`, with the permissions of `from`;
+// reports failure through `code`.
+using copy_function = void (*)(const boost::filesystem::path& from, unique_file& to,
+                               boost::system::error_code& code);
 
 void hard_link(const boost::filesystem::path& from, const boost::filesystem::path& to,
                boost::system::error_code& code);
 
+void copy_contents(const boost::filesystem::path& from, unique_file& to,
+                   boost::system::error_code& code);
+
 // Makes `backup` hold what `target` holds, replacing an older backup, while `target` keeps its
 // name: a hard link, or a copy where the file system has no hard links. A folder gets no
-// backup. Throws boost::filesystem::filesystem_error when no backup could be made.
+// backup. Throws boost::filesystem::filesystem_error when no backup could be made; the older
+// backup is then left as it was, and nothing else stays behind.
 void keep_backup(const boost::filesystem::path& target, const boost::filesystem::path& backup,
-                 link_function link = hard_link);
+                 link_function link = hard_link, copy_function copy = copy_contents);
 
 }  // namespace tolvane::fs

@@ -1,11 +1,8 @@
 #include "util/fs/dir_archive.hpp"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <boost/filesystem/fstream.hpp>
 #include <boost/filesystem/operations.hpp>
 #include <boost/iostreams/stream_buffer.hpp>
 #include <memory>
@@ -15,6 +12,7 @@
 #include "util/fs/backup.hpp"
 #include "util/fs/generic_stream.hpp"
 #include "util/fs/host_name.hpp"
+#include "util/fs/unique_file.hpp"
 #include "util/log.hpp"
 
 namespace tolvane::fs {
@@ -49,15 +47,6 @@ bool sdl_rw_device::flush() {
 }
 
 namespace {
-
-// Flushes the finished temporary file to the storage device, so that renaming it into place
-// can never leave an empty or partial file behind after a crash.
-bool sync_file(const bfs::path& file) {
-  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  const bool synced = ::fsync(fd) == 0;
-  return ::close(fd) == 0 && synced;
-}
 
 std::string filesystem_error_text(const bfs::path& from, const bfs::path& to,
                                   const boost::system::error_code& code) {
@@ -163,28 +152,30 @@ void dir_archive::run_worker_thread() {
 void dir_archive::write_file(const std::string& name, const std::string& data) {
   const bfs::path target = full_path(name);
   const bfs::path backup = full_path(name + ".bak");
-  const bfs::path temporary = full_path(name + ".new");
-  if (names_no_host_file(temporary.native())) {
-    log_error("Failed to open file '%s' for writing.", temporary.string());
+  // Every save writes a temporary file of its own: two savers of one name (two archives over
+  // one folder, two copies of the program) never write into or rename each other's.
+  const bfs::path temporary_stem = full_path(name + ".new");
+  if (names_no_host_file(temporary_stem.native())) {
+    log_error("Failed to open file '%s' for writing.", temporary_stem.string());
     return;
   }
 
   if (target.has_parent_path()) bfs::create_directories(target.parent_path());
 
-  bfs::ofstream out(temporary, std::ios_base::out | std::ios_base::binary);
-  if (!out.is_open()) {
-    log_error("Failed to open file '%s' for writing.", temporary.string());
+  boost::system::error_code code;
+  unique_file temporary = open_unique_file(temporary_stem, code);
+  if (code) {
+    log_error("Failed to open file '%s' for writing.", temporary.path().string());
     return;
   }
-  out.write(data.data(), static_cast<std::streamsize>(data.size()));
-  // The tail of the data reaches the disk only when the file is closed, so a failed close or
-  // sync (a full disk) is a failed write too: the old file must not be replaced by a torn one.
-  bool written = !out.fail();
-  out.close();
-  written = written && !out.fail() && sync_file(temporary);
+  // A failed sync or close (a full disk) is a failed write too: the old file must not be
+  // replaced by a torn one.
+  const bool written =
+      temporary.write(data.data(), data.size()) && temporary.sync() && temporary.close();
   if (!written) {
-    log_error("Failed to write %s bytes to '%s'.", std::to_string(data.size()), temporary.string());
-    bfs::remove(temporary);
+    log_error("Failed to write %s bytes to '%s'.", std::to_string(data.size()),
+              temporary.path().string());
+    bfs::remove(temporary.path());
     return;
   }
   after_save_step("written", target);
@@ -200,12 +191,11 @@ void dir_archive::write_file(const std::string& name, const std::string& data) {
   }
   after_save_step("backed up", target);
 
-  boost::system::error_code code;
-  bfs::rename(temporary, target, code);
-  // The new content did not reach its name and stays only in the .new file.
+  bfs::rename(temporary.path(), target, code);
+  // The new content did not reach its name and stays only in the temporary file.
   if (code) {
-    log_error("Error renaming '%s': %s", temporary.string(),
-              filesystem_error_text(temporary, target, code));
+    log_error("Error renaming '%s': %s", temporary.path().string(),
+              filesystem_error_text(temporary.path(), target, code));
   }
   after_save_step("renamed", target);
 }

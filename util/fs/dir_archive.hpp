@@ -1,11 +1,13 @@
 // An archive over one directory of the host file system, saving writes on a thread.
 //
 // write() copies the name and bytes into a queue and returns at once; a writer thread, started
-// on demand, saves the queued files in order, each by writing NAME.new, keeping the previous
-// file as NAME.bak (a hard link or a copy; the file never leaves its name) and renaming NAME.new
-// over it, so a save stopped at any moment leaves the old file or the new one, whole. Until its
-// save is finished a queued file is answered from memory, so a caller always reads its own
-// latest write. A failed save is logged at the error level on the writer thread and dropped;
+// on demand, saves the queued files in order, each by writing a temporary file of its own
+// (NAME.new.XXXXXXXX), keeping the previous file as NAME.bak (a hard link or a copy; the file
+// never leaves its name) and renaming the temporary file over it, so a save stopped at any moment
+// leaves the old file or the new one, whole, also while other archives or programs save the same
+// name; a killed save may leave its temporary file behind. Until its save is finished a queued
+// file is answered from memory, so a caller always reads its own latest write. A failed save is
+// logged at the error level on the writer thread and dropped;
 // the caller of write() never hears of it. flush(), remove(), rename(), list(),
 // list_directory(), the destructor and the opening for writing of a name whose save is still
 // queued first let the writer save everything queued and join it; they must not overlap one
@@ -124,10 +126,10 @@ class dir_archive : public archive {
 };
 
 namespace detail {
-// Called on the writer thread after each step of a save: "written" (the .new file is complete),
-// "backed up" (the old content, if any, is kept as .bak) and "renamed" (the .new file took the
-// name). Empty but in tests, which look at the disk there as a save stopped at that moment
-// leaves it.
+// Called on the writer thread after each step of a save: "written" (the temporary file is
+// complete), "backed up" (the old content, if any, is kept as .bak) and "renamed" (the temporary
+// file took the name). Empty but in tests, which look at the disk there as a save stopped at that
+// moment leaves it.
 extern std::function<void(const char* step, const boost::filesystem::path& target)> save_step_hook;
 }  // namespace detail
 

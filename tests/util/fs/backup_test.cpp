@@ -9,40 +9,94 @@
 
 namespace {
 
+using fs_test::names_in;
 using fs_test::read_file;
 using fs_test::write_file;
 namespace bfs = boost::filesystem;
+using tolvane::fs::unique_file;
 
 void no_hard_links(const bfs::path&, const bfs::path&, boost::system::error_code& code) {
   code = make_error_code(boost::system::errc::operation_not_permitted);
 }
 
-ino_t inode_of(const std::string& file) {
-  struct stat info {};
-  stat(file.c_str(), &info);
-  return info.st_ino;
+void no_copies(const bfs::path&, unique_file&, boost::system::error_code& code) {
+  code = make_error_code(boost::system::errc::no_space_on_device);
 }
 
-// The backup holds the old content and the file keeps its name, with hard links or without,
-// and a backup left by an earlier save is replaced.
+// The disk fills up halfway through the copy.
+void half_copies(const bfs::path&, unique_file& to, boost::system::error_code& code) {
+  to.write("ol", 2);
+  code = make_error_code(boost::system::errc::no_space_on_device);
+}
+
+struct stat status_of(const std::string& file) {
+  struct stat info {};
+  stat(file.c_str(), &info);
+  return info;
+}
+
+// The backup holds the old content and the file keeps its name, with hard links or without; a
+// backup left by an earlier save is replaced, also one that already is a link to the file; a
+// copy is as private as the file; and nothing else is left in the folder.
 TEST(KeepBackup, KeepsTheOldContentBesideTheFile) {
   struct link_case {
     const char* name;
     tolvane::fs::link_function link;
+    bool earlier_backup_is_a_link;
     bool shares_the_file;
   };
   const std::vector<link_case> cases = {
-      {"hard link", tolvane::fs::hard_link, true},
-      {"copy where links fail", no_hard_links, false},
+      {"hard link", tolvane::fs::hard_link, false, true},
+      {"hard link over a link", tolvane::fs::hard_link, true, true},
+      {"copy where links fail", no_hard_links, false, false},
+      {"copy over a link", no_hard_links, true, false},
   };
   for (const link_case& c : cases) {
     fs_test::temp_dir dir;
     write_file(dir / "a.txt", "old");
-    write_file(dir / "a.txt.bak", "older");
+    bfs::permissions(dir / "a.txt", bfs::owner_read | bfs::owner_write);
+    if (c.earlier_backup_is_a_link) {
+      bfs::create_hard_link(dir / "a.txt", dir / "a.txt.bak");
+    } else {
+      write_file(dir / "a.txt.bak", "older");
+    }
     tolvane::fs::keep_backup(dir / "a.txt", dir / "a.txt.bak", c.link);
     EXPECT_EQ(read_file(dir / "a.txt"), "old") << c.name;
     EXPECT_EQ(read_file(dir / "a.txt.bak"), "old") << c.name;
-    EXPECT_EQ(inode_of(dir / "a.txt") == inode_of(dir / "a.txt.bak"), c.shares_the_file) << c.name;
+    const struct stat file = status_of(dir / "a.txt");
+    const struct stat backup = status_of(dir / "a.txt.bak");
+    EXPECT_EQ(file.st_ino == backup.st_ino, c.shares_the_file) << c.name;
+    EXPECT_EQ(backup.st_mode & 07777, 0600u) << c.name;
+    EXPECT_EQ(names_in(dir.str()), std::vector<std::string>({"a.txt", "a.txt.bak"})) << c.name;
+  }
+}
+
+// When neither a link nor a whole copy can be made, the save goes on without a new backup: the
+// earlier one must stay as it was, since the file itself is about to be replaced.
+TEST(KeepBackup, ABackupThatCannotBeMadeLeavesTheEarlierOne) {
+  struct failure_case {
+    const char* name;
+    bool file_is_a_dangling_link;
+    tolvane::fs::copy_function copy;
+  };
+  const std::vector<failure_case> cases = {
+      {"copy refused", false, no_copies},
+      {"copy stopped halfway", false, half_copies},
+      {"file that cannot be read", true, tolvane::fs::copy_contents},
+  };
+  for (const failure_case& c : cases) {
+    fs_test::temp_dir dir;
+    if (c.file_is_a_dangling_link) {
+      bfs::create_symlink(dir / "nowhere", dir / "a.txt");
+    } else {
+      write_file(dir / "a.txt", "old");
+    }
+    write_file(dir / "a.txt.bak", "older");
+    EXPECT_THROW(tolvane::fs::keep_backup(dir / "a.txt", dir / "a.txt.bak", no_hard_links, c.copy),
+                 bfs::filesystem_error)
+        << c.name;
+    EXPECT_EQ(read_file(dir / "a.txt.bak"), "older") << c.name;
+    EXPECT_EQ(names_in(dir.str()), std::vector<std::string>({"a.txt", "a.txt.bak"})) << c.name;
   }
 }
 
@@ -57,7 +111,7 @@ TEST(KeepBackup, FoldersAndMissingFilesGetNoBackup) {
   EXPECT_THROW(
       tolvane::fs::keep_backup(dir / "missing.txt", dir / "missing.txt.bak", no_hard_links),
       bfs::filesystem_error);
-  EXPECT_FALSE(bfs::exists(dir / "missing.txt.bak"));
+  EXPECT_EQ(names_in(dir.str()), std::vector<std::string>({"folder", "folder.bak"}));
 }
 
 }  // namespace

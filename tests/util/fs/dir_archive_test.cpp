@@ -1,23 +1,26 @@
 #include "util/fs/dir_archive.hpp"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <sys/mman.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <memory>
 #include <random>
 #include <sstream>
 #include <thread>
 
+#include "tests/support/file_size_limit.hpp"
+#include "tests/support/saver_process.hpp"
 #include "tests/util/fs/fs_fixture.hpp"
 #include "util/exception.hpp"
 
 namespace {
 
+using fs_test::names_in;
 using fs_test::read_file;
 using fs_test::write_file;
 using tolvane::fs::dir_archive;
@@ -61,8 +64,7 @@ TEST_F(DirArchive, SavesKeepThePreviousContentAsBackup) {
   archive->write("a.txt", "X");
   archive->flush();
   EXPECT_EQ(read_file(dir / "a.txt"), "X");
-  EXPECT_FALSE(bfs::exists(dir / "a.txt.bak"));
-  EXPECT_FALSE(bfs::exists(dir / "a.txt.new"));
+  EXPECT_EQ(names_in(dir.str()), std::vector<std::string>({"a.txt"}));
   // The first save of a name has no backup to make and reports nothing but its debug line.
   EXPECT_EQ(log.texts(), std::vector<std::string>({"Writing file (asynchronously): 'a.txt'"}));
   EXPECT_EQ(log.lines[0].first, 0);
@@ -255,22 +257,33 @@ TEST(DirArchivePaths, EmptyRootListsTheWorkingDirectory) {
   EXPECT_EQ(archive.read("sub/there.txt"), "x");
 }
 
+// The name a log line gives between `before` and `after`, or "" for another line.
+std::string path_in(const std::string& line, const std::string& before, const std::string& after) {
+  if (line.size() < before.size() + after.size() || line.compare(0, before.size(), before) != 0 ||
+      line.compare(line.size() - after.size(), after.size(), after) != 0) {
+    return std::string();
+  }
+  return line.substr(before.size(), line.size() - before.size() - after.size());
+}
+
 // Failed saves are logged on the writer thread and never reach the caller of write.
 TEST_F(DirArchive, FailedSavesAreLoggedAndTheQueueGoesOn) {
-  bfs::create_directories(dir / "blocked.txt.new");
+  // The name itself fits the folder; its temporary file's name is too long for it.
+  const std::string long_name(250, 'b');
   write_file(dir / "plain.txt", "file");
-  EXPECT_NO_THROW(archive->write("blocked.txt", "x"));
+  EXPECT_NO_THROW(archive->write(long_name, "x"));
   EXPECT_NO_THROW(archive->write("plain.txt/below.txt", "x"));
   archive->write("fine.txt", "ok");
   EXPECT_NO_THROW(archive->flush());
 
   const std::vector<std::string> errors = log.texts(3);
   ASSERT_GE(errors.size(), 3u);
-  EXPECT_EQ(errors[0], "Failed to open file '" + (dir / "blocked.txt.new") + "' for writing.");
+  const std::string tried = path_in(errors[0], "Failed to open file '", "' for writing.");
+  EXPECT_TRUE(fs_test::is_unique_name_of(tried, dir / (long_name + ".new"))) << errors[0];
   EXPECT_EQ(errors[1], "Exception occurred while writing to file 'plain.txt/below.txt'");
   EXPECT_NE(errors[2].find("create_director"), std::string::npos) << errors[2];
   EXPECT_EQ(read_file(dir / "fine.txt"), "ok");
-  EXPECT_FALSE(bfs::exists(dir / "blocked.txt"));
+  EXPECT_EQ(names_in(dir.str()), std::vector<std::string>({"fine.txt", "plain.txt"}));
 }
 
 TEST_F(DirArchive, FailedRenamesKeepTheNewContentBesideTheOld) {
@@ -282,23 +295,33 @@ TEST_F(DirArchive, FailedRenamesKeepTheNewContentBesideTheOld) {
   const std::vector<std::string> errors = log.texts(3);
   ASSERT_EQ(errors.size(), 2u);
   EXPECT_EQ(errors[0].rfind("Error backing up '" + (dir / "t") + "': ", 0), 0u) << errors[0];
-  EXPECT_EQ(errors[1].rfind("Error renaming '" + (dir / "t.new") + "': ", 0), 0u) << errors[1];
-  EXPECT_EQ(read_file(dir / "t.new"), "new");
+  const std::vector<std::string> names = names_in(dir.str());
+  ASSERT_EQ(names.size(), 3u);
+  EXPECT_EQ(names[0], "t");
+  EXPECT_EQ(names[1], "t.bak");
+  const std::string temporary = dir / names[2];
+  EXPECT_TRUE(fs_test::is_unique_name_of(temporary, dir / "t.new")) << temporary;
+  EXPECT_EQ(errors[1].rfind("Error renaming '" + temporary + "': ", 0), 0u) << errors[1];
+  EXPECT_EQ(read_file(temporary), "new");
   EXPECT_EQ(read_file(dir / "t.bak"), "older");
 }
 
 TEST_F(DirArchive, AWriteThatCannotReachTheDiskLeavesTheOldFileInPlace) {
-  if (!bfs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
   write_file(dir / "keep.txt", "old");
-  // Every write to the temporary file fails as on a full disk.
-  bfs::create_symlink("/dev/full", dir / "keep.txt.new");
-  archive->write("keep.txt", "lost");
-  archive->flush();
-  EXPECT_EQ(log.texts(3), std::vector<std::string>(
-                              {"Failed to write 4 bytes to '" + (dir / "keep.txt.new") + "'."}));
+  {
+    // The write stops after two of the four bytes.
+    const test_support::file_size_limit full_disk(2);
+    ASSERT_TRUE(full_disk.active());
+    archive->write("keep.txt", "lost");
+    archive->flush();
+  }
+
+  const std::vector<std::string> errors = log.texts(3);
+  ASSERT_EQ(errors.size(), 1u);
+  const std::string temporary = path_in(errors[0], "Failed to write 4 bytes to '", "'.");
+  EXPECT_TRUE(fs_test::is_unique_name_of(temporary, dir / "keep.txt.new")) << errors[0];
   EXPECT_EQ(read_file(dir / "keep.txt"), "old");
-  EXPECT_FALSE(bfs::exists(bfs::symlink_status(dir / "keep.txt.new")));
-  EXPECT_FALSE(bfs::exists(dir / "keep.txt.bak"));
+  EXPECT_EQ(names_in(dir.str()), std::vector<std::string>({"keep.txt"}));
 }
 
 // The platform takes names as C strings: a name holding a NUL byte would reach it cut short, as
@@ -382,26 +405,35 @@ TEST(DirArchiveSaveSteps, TheNameAlwaysHoldsAWholeFile) {
     if (c.old_file) {
       EXPECT_EQ(read_file(dir / "a.txt.bak"), "old content") << c.name;
     }
-    EXPECT_FALSE(bfs::exists(dir / "a.txt.new")) << c.name;
+    const std::vector<std::string> left = c.old_file
+                                              ? std::vector<std::string>{"a.txt", "a.txt.bak"}
+                                              : std::vector<std::string>{"a.txt"};
+    EXPECT_EQ(names_in(dir.str()), left) << c.name;
   }
 }
 
 // The content of file `index` at generation `generation`: a header naming both, then a body
-// that only that pair gives, so a torn or mixed file shows.
-std::string crash_content(int index, std::int64_t generation) {
+// of body_size bytes that only that pair gives, so a torn or mixed file shows.
+std::string crash_content(int index, std::int64_t generation, std::size_t body_size = 6000) {
   const std::string header =
       "file " + std::to_string(index) + " gen " + std::to_string(generation) + "\n";
-  std::string body(6000, 'a' + static_cast<char>((generation * 7 + index) % 26));
+  std::string body(body_size, 'a' + static_cast<char>((generation * 7 + index) % 26));
   return header + body + header;
 }
 
 // The generation a whole file holds, or -1 for a torn one.
-std::int64_t crash_generation(int index, const std::string& content) {
+std::int64_t crash_generation(int index, const std::string& content, std::size_t body_size = 6000) {
   const std::size_t gen = content.find(" gen ");
   const std::size_t end = content.find('\n');
   if (gen == std::string::npos || end == std::string::npos || end < gen) return -1;
-  const std::int64_t generation = std::stoll(content.substr(gen + 5, end - gen - 5));
-  return content == crash_content(index, generation) ? generation : -1;
+  const std::string digits = content.substr(gen + 5, end - gen - 5);
+  // A torn header must count as torn, not throw on a reader's thread.
+  if (digits.empty() || digits.size() > 18 ||
+      digits.find_first_not_of("0123456789") != digits.npos) {
+    return -1;
+  }
+  const std::int64_t generation = std::stoll(digits);
+  return content == crash_content(index, generation, body_size) ? generation : -1;
 }
 
 // Saves killed at random moments lose, tear and roll back no file. A child process saves the
@@ -425,29 +457,19 @@ TEST(DirArchiveCrash, RandomKillsLoseNoFile) {
   std::uniform_int_distribution<int> delay_us(0, 8000);
   int lost = 0, torn = 0, stale = 0;
   std::int64_t next_generation = 1;
+  // Each child saves through its own copy; the test itself never saves through it.
+  dir_archive archive(dir.str());
   for (int kill_number = 0; kill_number < kill_count; ++kill_number) {
-    const pid_t parent = getpid();
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      // The writer's log lines would flood the test's output.
-      const int quiet = open("/dev/null", O_WRONLY);
-      dup2(quiet, STDERR_FILENO);
-      dir_archive archive(dir.str());
-      // Saves until it is killed, or until the test is gone.
-      for (std::int64_t generation = next_generation; getppid() == parent; ++generation) {
-        for (int i = 0; i < file_count; ++i) {
-          archive.write(name_of(i), crash_content(i, generation));
-          archive.flush();
-          finished[i] = generation;
-        }
+    const pid_t child = test_support::fork_saver(next_generation, [&](std::int64_t generation) {
+      for (int i = 0; i < file_count; ++i) {
+        archive.write(name_of(i), crash_content(i, generation));
+        archive.flush();
+        finished[i] = generation;
       }
-      _exit(0);
-    }
+    });
+    ASSERT_GE(child, 0);
     usleep(static_cast<useconds_t>(delay_us(random)));
-    kill(child, SIGKILL);
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(test_support::kill_saver(child));
 
     std::int64_t newest = 0;
     for (int i = 0; i < file_count; ++i) {
@@ -471,6 +493,111 @@ TEST(DirArchiveCrash, RandomKillsLoseNoFile) {
   EXPECT_EQ(lost, 0);
   EXPECT_EQ(torn, 0);
   EXPECT_EQ(stale, 0);
+}
+
+// What readers found under a name that two savers, numbered 0 and 1, keep replacing. Readers
+// on several threads may share one.
+struct shared_name_tally {
+  std::atomic<int> reads{0};
+  std::atomic<int> lost{0};
+  std::atomic<int> empty{0};
+  std::atomic<int> torn{0};
+
+  void look_at(const std::string& file, std::size_t body_size) {
+    ++reads;
+    std::ifstream in(file, std::ios::binary);
+    if (!in.is_open()) {
+      ++lost;
+      return;
+    }
+    std::ostringstream content;
+    content << in.rdbuf();
+    const std::string bytes = content.str();
+    // The header says which saver wrote the file; the rest must be what that saver writes.
+    const int saver = bytes.compare(0, 7, "file 1 ") == 0 ? 1 : 0;
+    if (bytes.empty()) {
+      ++empty;
+    } else if (crash_generation(saver, bytes, body_size) < 0) {
+      ++torn;
+    }
+  }
+};
+
+void expect_always_whole(const shared_name_tally& tally) {
+  EXPECT_EQ(tally.lost, 0) << "of " << tally.reads << " reads";
+  EXPECT_EQ(tally.empty, 0) << "of " << tally.reads << " reads";
+  EXPECT_EQ(tally.torn, 0) << "of " << tally.reads << " reads";
+}
+
+// Two archives over one folder (roots that name it alike, or two copies of the program) save one
+// name at once. Neither may rename the other's half-written file over the name: readers beside
+// them find a whole file every time.
+TEST(DirArchiveSharedFolder, TwoArchivesSavingOneNameLeaveItWhole) {
+  constexpr int save_count = 600;
+  constexpr std::size_t body_size = 256 * 1024;
+  // Several readers, so that one is likely to look while a save is under way.
+  constexpr int reader_count = 3;
+  fs_test::temp_dir dir;
+  fs_test::log_capture log;
+  const std::string file = dir / "f.dat";
+  write_file(file, crash_content(0, 0, body_size));
+
+  std::atomic<bool> saving{true};
+  shared_name_tally tally;
+  std::vector<std::thread> readers;
+  for (int i = 0; i < reader_count; ++i) {
+    readers.emplace_back([&] {
+      while (saving) tally.look_at(file, body_size);
+    });
+  }
+  std::vector<std::thread> savers;
+  for (int index = 0; index < 2; ++index) {
+    savers.emplace_back([&, index] {
+      dir_archive archive(dir.str());
+      for (int generation = 1; generation <= save_count; ++generation) {
+        archive.write("f.dat", crash_content(index, generation, body_size));
+        archive.flush();
+      }
+    });
+  }
+  for (std::thread& saver : savers) saver.join();
+  saving = false;
+  for (std::thread& reader : readers) reader.join();
+  tally.look_at(file, body_size);
+  expect_always_whole(tally);
+  EXPECT_TRUE(log.texts(3).empty());
+}
+
+// Two processes save one name over and over and are both killed at a random moment; whatever
+// each had begun, the name holds one whole file.
+TEST(DirArchiveCrash, TwoSavingProcessesKilledAtRandomLeaveAWholeFile) {
+  constexpr int kill_count = 150;
+  constexpr std::size_t body_size = 256 * 1024;
+  fs_test::temp_dir dir;
+  const std::string file = dir / "f.dat";
+  write_file(file, crash_content(0, 0, body_size));
+
+  std::mt19937 random(2027);
+  std::uniform_int_distribution<int> delay_us(0, 20000);
+  shared_name_tally tally;
+  // Each child saves through its own copy; the test itself never saves through it.
+  dir_archive archive(dir.str());
+  for (int kill_number = 0; kill_number < kill_count; ++kill_number) {
+    pid_t savers[2];
+    for (int index = 0; index < 2; ++index) {
+      // Generations of their own each time, so that no two files of any kill are alike.
+      const std::int64_t first_generation = std::int64_t{kill_number} * 1000000 + 1;
+      savers[index] = test_support::fork_saver(first_generation, [&](std::int64_t generation) {
+        archive.write("f.dat", crash_content(index, generation, body_size));
+        archive.flush();
+      });
+      ASSERT_GE(savers[index], 0);
+    }
+    usleep(static_cast<useconds_t>(delay_us(random)));
+    for (const pid_t saver : savers) ASSERT_TRUE(test_support::kill_saver(saver));
+    tally.look_at(file, body_size);
+  }
+  expect_always_whole(tally);
 }
 
 }  // namespace

@@ -1,11 +1,13 @@
-// Helpers shared by the file-system tests: a temporary folder, a log-line recorder and a
-// builder of packed resource files.
+// Helpers shared by the file-system tests: a temporary folder and what it holds, a log-line
+// recorder and a builder of packed resource files.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <boost/exception/get_error_info.hpp>
 #include <boost/filesystem.hpp>
+#include <cctype>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
@@ -51,6 +53,28 @@ class temp_dir {
  private:
   bfs::path path_;
 };
+
+// The names in a folder, sorted; what a save leaves behind shows here.
+inline std::vector<std::string> names_in(const std::string& folder) {
+  std::vector<std::string> names;
+  for (bfs::directory_iterator it(folder), end; it != end; ++it) {
+    names.push_back(it->path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// Whether `file` is a name made beside `stem` by the unique-name facility: the stem, a dot and
+// eight letters or digits.
+inline bool is_unique_name_of(const std::string& file, const std::string& stem) {
+  const std::size_t suffix_length = 8;
+  if (file.size() != stem.size() + 1 + suffix_length || file.compare(0, stem.size(), stem) != 0 ||
+      file[stem.size()] != '.') {
+    return false;
+  }
+  return std::all_of(file.end() - suffix_length, file.end(),
+                     [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
+}
 
 // The file name an exception carries, or "<none>".
 inline std::string file_name_of(const boost::exception& e) {

@@ -1,0 +1,100 @@
+#include "util/fs/unique_file.hpp"
+
+#include <fcntl.h>
+#include <sodium.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+#include <utility>
+
+#include "util/fs/host_name.hpp"
+
+namespace tolvane::fs {
+
+namespace bfs = boost::filesystem;
+
+namespace {
+
+// Savers racing for one stem collide once in billions of names; the bound only stops a create
+// function that reports every name as taken.
+constexpr int max_attempts = 100;
+constexpr int suffix_length = 8;
+
+// Drawn from the system's random source: a generator of our own would repeat itself in a forked
+// child, so parent and child would race for the same names.
+std::string random_suffix() {
+  static const bool random_source_ready = sodium_init() >= 0;
+  (void)random_source_ready;
+  static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  std::string suffix(suffix_length, ' ');
+  for (char& c : suffix) c = letters[randombytes_uniform(sizeof letters - 1)];
+  return suffix;
+}
+
+boost::system::error_code last_error() {
+  return boost::system::error_code(errno, boost::system::system_category());
+}
+
+}  // namespace
+
+bfs::path create_with_unique_name(const bfs::path& stem, const create_function& create,
+                                  boost::system::error_code& code) {
+  if (names_no_host_file(stem.native())) {
+    code = make_error_code(boost::system::errc::invalid_argument);
+    return stem;
+  }
+  bfs::path name;
+  for (int attempt = 0; attempt < max_attempts; ++attempt) {
+    name = stem.native() + "." + random_suffix();
+    code.clear();
+    create(name, code);
+    if (code != boost::system::errc::file_exists) break;
+  }
+  return name;
+}
+
+unique_file::unique_file(unique_file&& other) noexcept
+    : name(std::move(other.name)), handle(std::exchange(other.handle, -1)) {}
+
+unique_file::~unique_file() {
+  if (handle >= 0) ::close(handle);
+}
+
+int unique_file::release() { return std::exchange(handle, -1); }
+
+bool unique_file::write(const char* data, std::size_t size) {
+  while (size > 0) {
+    const ssize_t written = ::write(handle, data, size);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) {
+      if (written == 0) errno = EIO;
+      return false;
+    }
+    data += written;
+    size -= static_cast<std::size_t>(written);
+  }
+  return true;
+}
+
+bool unique_file::sync() { return ::fsync(handle) == 0; }
+
+bool unique_file::close() {
+  // The descriptor is gone after close whatever it reports; closing it again could close
+  // another thread's file.
+  return ::close(release()) == 0;
+}
+
+unique_file open_unique_file(const bfs::path& stem, boost::system::error_code& code) {
+  int descriptor = -1;
+  const bfs::path name = create_with_unique_name(
+      stem,
+      [&](const bfs::path& candidate, boost::system::error_code& open_code) {
+        descriptor = ::open(candidate.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0666);
+        if (descriptor < 0) open_code = last_error();
+      },
+      code);
+  return unique_file(name, code ? -1 : descriptor);
+}
+
+}  // namespace tolvane::fs

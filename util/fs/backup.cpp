@@ -84,13 +84,19 @@ void keep_backup(const bfs::path& target, const bfs::path& backup, link_function
   if (code) made = copy_beside(target, backup, copy, code);
   if (code) throw bfs::filesystem_error("Cannot link or copy the file", target, made, code);
 
+  boost::system::error_code ignored;
+  // A rename between two names of one file does nothing and keeps both: the older backup is
+  // then already a link to the target (a save stopped right after its backup), and the new
+  // name only has to go.
+  if (bfs::equivalent(made, backup, ignored)) {
+    bfs::remove(made, ignored);
+    return;
+  }
   // The one step that replaces the older backup, with a whole file.
   bfs::rename(made, backup, code);
-  // The new backup's own name goes whatever the rename did: a rename over another name of the
-  // same file (an older backup that already was a link to the target) keeps both names.
-  boost::system::error_code ignored;
+  if (!code) return;
   bfs::remove(made, ignored);
-  if (code) throw bfs::filesystem_error("boost::filesystem::rename", made, backup, code);
+  throw bfs::filesystem_error("boost::filesystem::rename", made, backup, code);
 }
 
 }  // namespace tolvane::fs

@@ -7,11 +7,10 @@
 // leaves the old file or the new one, whole, also while other archives or programs save the same
 // name; a killed save may leave its temporary file behind. Until its save is finished a queued
 // file is answered from memory, so a caller always reads its own latest write. A failed save is
-// logged at the error level on the writer thread and dropped;
-// the caller of write() never hears of it. flush(), remove(), rename(), list(),
-// list_directory(), the destructor and the opening for writing of a name whose save is still
-// queued first let the writer save everything queued and join it; they must not overlap one
-// another or write() on the same archive. read(), exists() and open_streambuf() for reading may
+// logged at the error level on the writer thread and dropped; the caller of write() never hears
+// of it. flush(), remove(), rename(), list(), list_directory(), the destructor and the opening
+// for writing of a name whose save is still queued first let the writer save everything queued
+// and join it; they must not overlap one another or write() on the same archive. read(), exists() and open_streambuf() for reading may
 // run on any thread. Files are streamed through the platform layer's file handles (SDL_RWops).
 // A name holding a NUL byte names no file on disk: the platform would take it cut short, as
 // another name.

@@ -189,8 +189,9 @@ std::pair<vec, vec> slide_directions(vec a, vec b, vec c, vec d, std::int32_t co
 
 // The move self may make against world, with the contact that limits it; code -1 and m
 // itself when the move reaches no contact.
-rounded_move contact_move(const edge& self, const edge& world, vec m) {
-  const contact c = find_contact(self, world, narrow(m));
+rounded_move contact_move(const edge& self, const edge& world, point move) {
+  const contact c = find_contact(self, world, move);
+  const vec m = wide(move);
   const rounded_move unlimited(m, 1, 1, -1);
   if (!c.hit) return unlimited;
   // Rounded down: the contact may fall short of the exact distance but never pass it.
@@ -230,7 +231,7 @@ edge_frame_record edge_frame(point m, point direction, point origin) {
 }
 
 std::pair<point, std::int32_t> edge_contact(const edge& self, const edge& world, point m) {
-  const rounded_move allowed = contact_move(self, world, wide(m));
+  const rounded_move allowed = contact_move(self, world, m);
   if (allowed.code < 0) return {m, -1};
   return {narrow(allowed.move), allowed.code};
 }
@@ -267,7 +268,7 @@ collision_result find_collisions(const edge* self, std::size_t self_count, const
   for (std::size_t i = 0; i < world_count; ++i) {
     if (!faces(world[i], full)) continue;
     for (std::size_t j = 0; j < self_count; ++j) {
-      const rounded_move v = contact_move(self[j], world[i], full);
+      const rounded_move v = contact_move(self[j], world[i], m);
       if (v.move == full) continue;
       const wide_int length = dot(v.move, v.move);
       const wide_int best_length = dot(best.move, best.move);

@@ -76,15 +76,42 @@ TEST(EdgeContact, ContactsAndCodes) {
   }
 }
 
-// Whether two segments cross at a point inside both; touching and overlapping do not count.
+// A draw of small random numbers with a fixed seed, so a failure shows again.
+class draws {
+ public:
+  explicit draws(std::uint64_t seed) : state_(seed) {}
+  int operator()(int low, int high) {
+    state_ = state_ * 6364136223846793005u + 1442695040888963407u;
+    return low + static_cast<int>((state_ >> 33) % std::uint64_t(high - low + 1));
+  }
+
+ private:
+  std::uint64_t state_;
+};
+
+struct vec2 {
+  std::int64_t x, y;
+};
+vec2 operator-(vec2 a, vec2 b) { return {a.x - b.x, a.y - b.y}; }
+std::int64_t dot(vec2 a, vec2 b) { return a.x * b.x + a.y * b.y; }
+std::int64_t cross(vec2 a, vec2 b) { return a.x * b.y - a.y * b.x; }
+vec2 start_of(const edge& e) { return {e.x0, e.y0}; }
+vec2 end_of(const edge& e) { return {e.x1, e.y1}; }
+
+// The sign of the turn from a to b to p.
+int turn(vec2 a, vec2 b, vec2 p) {
+  const __int128 value = __int128{b.x - a.x} * (p.y - a.y) - __int128{b.y - a.y} * (p.x - a.x);
+  return (value > 0) - (value < 0);
+}
+
+// Whether the segments ab and cd cross at a point inside both; touching and overlapping do not
+// count.
+bool cross_properly(vec2 a, vec2 b, vec2 c, vec2 d) {
+  return turn(a, b, c) * turn(a, b, d) < 0 && turn(c, d, a) * turn(c, d, b) < 0;
+}
+
 bool segments_cross(const edge& p, const edge& q) {
-  const auto side = [](std::int64_t ax, std::int64_t ay, std::int64_t bx, std::int64_t by,
-                       std::int64_t x, std::int64_t y) {
-    const std::int64_t turn = (bx - ax) * (y - ay) - (by - ay) * (x - ax);
-    return (turn > 0) - (turn < 0);
-  };
-  return side(p.x0, p.y0, p.x1, p.y1, q.x0, q.y0) * side(p.x0, p.y0, p.x1, p.y1, q.x1, q.y1) < 0 &&
-         side(q.x0, q.y0, q.x1, q.y1, p.x0, p.y0) * side(q.x0, q.y0, q.x1, q.y1, p.x1, p.y1) < 0;
+  return cross_properly(start_of(p), end_of(p), start_of(q), end_of(q));
 }
 
 edge moved(const edge& e, point m) { return {e.x0 + m.x, e.y0 + m.y, e.x1 + m.x, e.y1 + m.y}; }
@@ -203,11 +230,7 @@ TEST(FindCollisions, NoMoveEndsAcrossAnEdgeItFaces) {
   // An axis-aligned edge moving along its normal, so the allowed move is the contact
   // distance itself, against world edges of any slope that face the move and that it does
   // not cross at the start.
-  std::uint64_t state = 0x9E3779B97F4A7C15u;
-  const auto random = [&state](int low, int high) {
-    state = state * 6364136223846793005u + 1442695040888963407u;
-    return low + static_cast<int>((state >> 33) % std::uint64_t(high - low + 1));
-  };
+  draws random(0x9E3779B97F4A7C15u);
   const point normals[] = {{0, 1}, {1, 0}, {0, -1}, {-1, 0}};
   int contacts = 0;
   for (int i = 0; i < 200000; ++i) {
@@ -230,40 +253,15 @@ TEST(FindCollisions, NoMoveEndsAcrossAnEdgeItFaces) {
   EXPECT_GT(contacts, 10000);
 }
 
-// A draw of small random numbers with a fixed seed, so a failure shows again.
-class draws {
- public:
-  int operator()(int low, int high) {
-    state_ = state_ * 6364136223846793005u + 1442695040888963407u;
-    return low + static_cast<int>((state_ >> 33) % std::uint64_t(high - low + 1));
-  }
-
- private:
-  std::uint64_t state_ = 0x2545F4914F6CDD1Du;
-};
-
-struct vec2 {
-  std::int64_t x, y;
-};
-vec2 operator-(vec2 a, vec2 b) { return {a.x - b.x, a.y - b.y}; }
-std::int64_t dot(vec2 a, vec2 b) { return a.x * b.x + a.y * b.y; }
-std::int64_t cross(vec2 a, vec2 b) { return a.x * b.y - a.y * b.x; }
-vec2 start_of(const edge& e) { return {e.x0, e.y0}; }
-vec2 end_of(const edge& e) { return {e.x1, e.y1}; }
-
 // Whether two closed segments share a point (touching counts).
 bool segments_touch(const edge& p, const edge& q) {
-  const auto side = [](vec2 a, vec2 b, vec2 x) {
-    const std::int64_t turn = cross(b - a, x - a);
-    return (turn > 0) - (turn < 0);
-  };
   const auto within = [](vec2 a, vec2 b, vec2 x) {
     return std::min(a.x, b.x) <= x.x && x.x <= std::max(a.x, b.x) && std::min(a.y, b.y) <= x.y &&
            x.y <= std::max(a.y, b.y);
   };
   const vec2 a = start_of(p), b = end_of(p), c = start_of(q), d = end_of(q);
-  const int s1 = side(a, b, c), s2 = side(a, b, d), s3 = side(c, d, a), s4 = side(c, d, b);
-  if (s1 * s2 < 0 && s3 * s4 < 0) return true;
+  const int s1 = turn(a, b, c), s2 = turn(a, b, d), s3 = turn(c, d, a), s4 = turn(c, d, b);
+  if (cross_properly(a, b, c, d)) return true;
   return (s1 == 0 && within(a, b, c)) || (s2 == 0 && within(a, b, d)) ||
          (s3 == 0 && within(c, d, a)) || (s4 == 0 && within(c, d, b));
 }
@@ -272,12 +270,6 @@ bool segments_touch(const edge& p, const edge& q) {
 struct moment {
   __int128 numerator, denominator;
 };
-
-// The sign of the turn from a to b to p.
-int turn(vec2 a, vec2 b, vec2 p) {
-  const __int128 value = __int128{b.x - a.x} * (p.y - a.y) - __int128{b.y - a.y} * (p.x - a.x);
-  return (value > 0) - (value < 0);
-}
 
 // Both edges at moment t of self's move by v, every coordinate multiplied by t's denominator
 // so that the positions stay whole numbers.
@@ -293,9 +285,7 @@ struct positions {
     c = scaled(world.x0, world.y0, {0, 0});
     d = scaled(world.x1, world.y1, {0, 0});
   }
-  bool cross_properly() const {
-    return turn(a, b, c) * turn(a, b, d) < 0 && turn(c, d, a) * turn(c, d, b) < 0;
-  }
+  bool edges_cross() const { return cross_properly(a, b, c, d); }
   // On one line and sharing more than a point.
   bool lie_on_each_other() const {
     if (turn(c, d, a) != 0 || turn(c, d, b) != 0) return false;
@@ -335,13 +325,13 @@ bool move_passes(const edge& self, const edge& world, point v) {
     const moment middle{
         previous.numerator * event.denominator + event.numerator * previous.denominator,
         2 * previous.denominator * event.denominator};
-    if (positions(self, world, v, middle).cross_properly()) return true;
+    if (positions(self, world, v, middle).edges_cross()) return true;
     if (crosses_the_line && positions(self, world, v, event).lie_on_each_other()) return true;
     previous = event;
   }
   const moment middle{previous.numerator + previous.denominator, 2 * previous.denominator};
-  return positions(self, world, v, middle).cross_properly() ||
-         positions(self, world, v, {1, 1}).cross_properly();
+  return positions(self, world, v, middle).edges_cross() ||
+         positions(self, world, v, {1, 1}).edges_cross();
 }
 
 // A world edge drawn at random, turned to face the move; false when it runs along the move,
@@ -357,7 +347,7 @@ TEST(EdgeContact, MovesInEveryDirectionStopBeforeTheWorldEdge) {
   // A moving edge turned with its normal along the move and a world edge facing the move,
   // as the outlines of shapes meet, apart at the start; the move and both edges point
   // every way.
-  draws random;
+  draws random(0x2545F4914F6CDD1Du);
   int contacts = 0;
   for (int i = 0; i < 400000; ++i) {
     const point m{random(-25, 25), random(-25, 25)};
@@ -404,7 +394,7 @@ TEST(FindCollisions, ConvexShapesMovingAnyWayNeverPassAWorldEdge) {
       });
     };
     ASSERT_TRUE(inside(1, 1)) << shape.name << " is wound the wrong way";
-    draws random;
+    draws random(0x2545F4914F6CDD1Du);
     int contacts = 0;
     for (int i = 0; i < 250000; ++i) {
       const point m{random(-30, 30), random(-30, 30)};

@@ -32,6 +32,22 @@ bfs::path copy_beside(const bfs::path& target, const bfs::path& backup, copy_fun
   return file.path();
 }
 
+// Tells one file from every other: a name whose device and inode are unchanged still names it.
+struct file_identity {
+  dev_t device = 0;
+  ino_t inode = 0;
+  bool exists = false;
+  bool operator==(const file_identity& other) const {
+    return exists && other.exists && device == other.device && inode == other.inode;
+  }
+};
+
+file_identity identify(const bfs::path& name) {
+  struct stat info;
+  if (::lstat(name.c_str(), &info) != 0) return file_identity{};
+  return file_identity{info.st_dev, info.st_ino, true};
+}
+
 void copy_open_file(int source, unique_file& to, boost::system::error_code& code) {
   struct stat info;
   // A private file must not become readable to others through its backup.
@@ -84,19 +100,21 @@ void keep_backup(const bfs::path& target, const bfs::path& backup, link_function
   if (code) made = copy_beside(target, backup, copy, code);
   if (code) throw bfs::filesystem_error("Cannot link or copy the file", target, made, code);
 
-  boost::system::error_code ignored;
-  // A rename between two names of one file does nothing and keeps both: the older backup is
-  // then already a link to the target (a save stopped right after its backup), and the new
-  // name only has to go.
-  if (bfs::equivalent(made, backup, ignored)) {
-    bfs::remove(made, ignored);
-    return;
-  }
+  // The name is ours alone while it exists (made exclusively), so what it names now is what
+  // we made.
+  const file_identity made_file = identify(made);
   // The one step that replaces the older backup, with a whole file.
   bfs::rename(made, backup, code);
-  if (!code) return;
-  bfs::remove(made, ignored);
-  throw bfs::filesystem_error("boost::filesystem::rename", made, backup, code);
+  if (code) {
+    boost::system::error_code ignored;
+    bfs::remove(made, ignored);
+    throw bfs::filesystem_error("boost::filesystem::rename", made, backup, code);
+  }
+  // A rename between two links of one file does nothing and keeps both names: the older backup
+  // already was a link to the target (a save stopped after its backup, or another saver that
+  // linked it in before our rename). Our name must go then, but never a file someone else made
+  // under it since.
+  if (identify(made) == made_file) ::unlink(made.c_str());
 }
 
 }  // namespace tolvane::fs

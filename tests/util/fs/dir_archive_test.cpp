@@ -531,7 +531,7 @@ void expect_always_whole(const shared_name_tally& tally) {
 
 // Two archives over one folder (roots that name it alike, or two copies of the program) save one
 // name at once. Neither may rename the other's half-written file over the name: readers beside
-// them find a whole file every time.
+// them find a whole file every time, and the folder holds the name and its backup in the end.
 TEST(DirArchiveSharedFolder, TwoArchivesSavingOneNameLeaveItWhole) {
   constexpr int save_count = 600;
   constexpr std::size_t body_size = 256 * 1024;
@@ -566,6 +566,8 @@ TEST(DirArchiveSharedFolder, TwoArchivesSavingOneNameLeaveItWhole) {
   tally.look_at(file, body_size);
   expect_always_whole(tally);
   EXPECT_TRUE(log.texts(3).empty());
+  // Neither saver's backup may stay under its own name.
+  EXPECT_EQ(names_in(dir.str()), std::vector<std::string>({"f.dat", "f.dat.bak"}));
 }
 
 // Two processes save one name over and over and are both killed at a random moment; whatever

@@ -53,6 +53,16 @@ std::string filesystem_error_text(const bfs::path& from, const bfs::path& to,
   return bfs::filesystem_error("boost::filesystem::rename", from, to, code).what();
 }
 
+// The new content of a save that could not take its name is kept as NAME.new. The rename
+// replaces what an earlier failed save left there, so a save that keeps failing keeps one copy,
+// not one per attempt; every live saver writes a name of its own, so none of theirs is touched.
+// Where even that fails the content goes: the failure is logged already.
+void keep_unsaved(const bfs::path& temporary, const bfs::path& kept) {
+  boost::system::error_code code;
+  bfs::rename(temporary, kept, code);
+  if (code) bfs::remove(temporary, code);
+}
+
 void after_save_step(const char* step, const bfs::path& target) {
   if (detail::save_step_hook) detail::save_step_hook(step, target);
 }
@@ -192,10 +202,10 @@ void dir_archive::write_file(const std::string& name, const std::string& data) {
   after_save_step("backed up", target);
 
   bfs::rename(temporary.path(), target, code);
-  // The new content did not reach its name and stays only in the temporary file.
   if (code) {
     log_error("Error renaming '%s': %s", temporary.path().string(),
               filesystem_error_text(temporary.path(), target, code));
+    keep_unsaved(temporary.path(), temporary_stem);
   }
   after_save_step("renamed", target);
 }

@@ -295,15 +295,45 @@ TEST_F(DirArchive, FailedRenamesKeepTheNewContentBesideTheOld) {
   const std::vector<std::string> errors = log.texts(3);
   ASSERT_EQ(errors.size(), 2u);
   EXPECT_EQ(errors[0].rfind("Error backing up '" + (dir / "t") + "': ", 0), 0u) << errors[0];
-  const std::vector<std::string> names = names_in(dir.str());
-  ASSERT_EQ(names.size(), 3u);
-  EXPECT_EQ(names[0], "t");
-  EXPECT_EQ(names[1], "t.bak");
-  const std::string temporary = dir / names[2];
-  EXPECT_TRUE(fs_test::is_unique_name_of(temporary, dir / "t.new")) << temporary;
-  EXPECT_EQ(errors[1].rfind("Error renaming '" + temporary + "': ", 0), 0u) << errors[1];
-  EXPECT_EQ(read_file(temporary), "new");
+  // The log names the save's own temporary file, whose content is then kept as t.new.
+  const std::size_t quote = errors[1].find("': ");
+  const std::string temporary = path_in(errors[1].substr(0, quote + 1), "Error renaming '", "'");
+  EXPECT_TRUE(fs_test::is_unique_name_of(temporary, dir / "t.new")) << errors[1];
+  EXPECT_EQ(names_in(dir.str()), std::vector<std::string>({"t", "t.bak", "t.new"}));
+  EXPECT_EQ(read_file(dir / "t.new"), "new");
   EXPECT_EQ(read_file(dir / "t.bak"), "older");
+}
+
+// A name that keeps failing to save (it is a folder) keeps one copy of the content that did not
+// reach it, the latest, and never takes away the file another saver is still writing.
+TEST_F(DirArchive, FailingSavesKeepOneCopyOfTheLatestContent) {
+  struct failing_case {
+    const char* name;
+    bool kept_name_is_a_folder;
+  };
+  const std::vector<failing_case> cases = {
+      {"kept as t.new", false},
+      {"t.new is a folder as well", true},
+  };
+  for (const failing_case& c : cases) {
+    fs_test::temp_dir folder;
+    write_file(folder / "t/inside.txt", "x");
+    if (c.kept_name_is_a_folder) write_file(folder / "t.new/inside.txt", "x");
+    // Another saver's temporary file, still being written.
+    write_file(folder / "t.new.Saving42", "half");
+    dir_archive failing(folder.str());
+    for (int save = 0; save < 20; ++save) {
+      failing.write("t", std::string(100 * 1024, static_cast<char>('a' + save)));
+      failing.flush();
+    }
+    EXPECT_EQ(names_in(folder.str()), std::vector<std::string>({"t", "t.new", "t.new.Saving42"}))
+        << c.name;
+    EXPECT_EQ(read_file(folder / "t.new.Saving42"), "half") << c.name;
+    if (!c.kept_name_is_a_folder) {
+      const std::string latest(100 * 1024, 'a' + 19);
+      EXPECT_TRUE(read_file(folder / "t.new") == latest) << c.name;
+    }
+  }
 }
 
 TEST_F(DirArchive, AWriteThatCannotReachTheDiskLeavesTheOldFileInPlace) {

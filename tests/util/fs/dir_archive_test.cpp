@@ -1,10 +1,13 @@
 #include "util/fs/dir_archive.hpp"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/mman.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <csignal>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -17,6 +20,7 @@
 #include "tests/support/saver_process.hpp"
 #include "tests/util/fs/fs_fixture.hpp"
 #include "util/exception.hpp"
+#include "util/fs/backup.hpp"
 
 namespace {
 
@@ -523,6 +527,68 @@ TEST(DirArchiveCrash, RandomKillsLoseNoFile) {
   EXPECT_EQ(lost, 0);
   EXPECT_EQ(torn, 0);
   EXPECT_EQ(stale, 0);
+}
+
+// Runs `save` in a child process that kills itself partway through it, and waits for the child.
+void run_killed_save(const std::function<void()>& save) {
+  const pid_t child = fork();
+  if (child == 0) {
+    const int quiet = open("/dev/null", O_WRONLY);
+    dup2(quiet, STDERR_FILENO);
+    save();
+    _exit(0);
+  }
+  ASSERT_GE(child, 0);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the save was not killed";
+}
+
+// The README tells users which files a killed save can leave; whatever a save killed at its
+// riskiest moments leaves must be named there, in the form NAME.new.XXXXXXXX.
+TEST(DirArchiveCrash, WhatAKilledSaveLeavesIsNamedInTheReadme) {
+  struct kill_case {
+    const char* name;
+    std::function<void(const std::string& dir)> save;
+  };
+  const std::vector<kill_case> cases = {
+      {"killed once its temporary file is written",
+       [](const std::string& dir) {
+         tolvane::fs::detail::save_step_hook = [](const char* step, const bfs::path&) {
+           if (std::string(step) == "written") raise(SIGKILL);
+         };
+         dir_archive archive(dir);
+         archive.write("f.dat", "new");
+       }},
+      {"killed once its new backup is linked",
+       [](const std::string& dir) {
+         const bfs::path file = bfs::path(dir) / "f.dat";
+         tolvane::fs::keep_backup(file, file.string() + ".bak",
+                                  [](const bfs::path& from, const bfs::path& to,
+                                     boost::system::error_code& code) {
+                                    tolvane::fs::hard_link(from, to, code);
+                                    raise(SIGKILL);
+                                  });
+       }},
+  };
+  const std::string readme = read_file(VEXO_SOURCE_DIR "/README.md");
+  for (const kill_case& c : cases) {
+    fs_test::temp_dir dir;
+    write_file(dir / "f.dat", "old");
+    write_file(dir / "f.dat.bak", "older");
+    run_killed_save([&] { c.save(dir.str()); });
+    int leftovers = 0;
+    for (const std::string& name : names_in(dir.str())) {
+      if (name == "f.dat" || name == "f.dat.bak") continue;
+      ++leftovers;
+      // ".new" or ".bak", between the name and the random suffix.
+      const std::string kind = name.substr(5, 4);
+      EXPECT_TRUE(fs_test::is_unique_name_of(name, "f.dat" + kind)) << c.name << ": " << name;
+      const std::string documented = "`NAME" + kind + ".XXXXXXXX`";
+      EXPECT_NE(readme.find(documented), std::string::npos) << c.name << ": " << documented;
+    }
+    EXPECT_EQ(leftovers, 1) << c.name;
+  }
 }
 
 // What readers found under a name that two savers, numbered 0 and 1, keep replacing. Readers

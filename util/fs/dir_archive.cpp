@@ -173,7 +173,8 @@ void dir_archive::write_file(const std::string& name, const std::string& data) {
   if (target.has_parent_path()) bfs::create_directories(target.parent_path());
 
   boost::system::error_code code;
-  unique_file temporary = open_unique_file(temporary_stem, code);
+  // A save keeps the permissions of the file it replaces.
+  unique_file temporary = open_replacement_file(target, temporary_stem, code);
   if (code) {
     log_error("Failed to open file '%s' for writing.", temporary.path().string());
     return;

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sodium.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -85,16 +86,44 @@ bool unique_file::close() {
   return ::close(release()) == 0;
 }
 
-unique_file open_unique_file(const bfs::path& stem, boost::system::error_code& code) {
+namespace {
+
+// `mode` is narrowed by the umask, as open() does.
+unique_file open_with_mode(const bfs::path& stem, mode_t mode, boost::system::error_code& code) {
   int descriptor = -1;
   const bfs::path name = create_with_unique_name(
       stem,
       [&](const bfs::path& candidate, boost::system::error_code& open_code) {
-        descriptor = ::open(candidate.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0666);
+        descriptor = ::open(candidate.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, mode);
         if (descriptor < 0) open_code = last_error();
       },
       code);
   return unique_file(name, code ? -1 : descriptor);
+}
+
+}  // namespace
+
+unique_file open_unique_file(const bfs::path& stem, boost::system::error_code& code) {
+  return open_with_mode(stem, 0666, code);
+}
+
+unique_file open_replacement_file(const bfs::path& target, const bfs::path& stem,
+                                  boost::system::error_code& code) {
+  struct stat replaced;
+  if (::stat(target.c_str(), &replaced) != 0 || !S_ISREG(replaced.st_mode)) {
+    return open_unique_file(stem, code);
+  }
+  // Created private, so that no one can open it before it has the replaced file's bits; a
+  // descriptor opened while a wider mode of the umask held would read the new content later.
+  unique_file file = open_with_mode(stem, 0600, code);
+  if (code) return file;
+  // Set past the umask: the bits are the replaced file's, exactly.
+  if (::fchmod(file.descriptor(), replaced.st_mode & 07777) != 0) {
+    code = last_error();
+    ::unlink(file.path().c_str());
+    return unique_file(file.path(), -1);
+  }
+  return file;
 }
 
 }  // namespace tolvane::fs

@@ -65,4 +65,11 @@ class unique_file {
 // not open and `code` says why.
 unique_file open_unique_file(const boost::filesystem::path& stem, boost::system::error_code& code);
 
+// The same for a file that is to be renamed over `target`. When `target` is a regular file
+// (links followed) the new file gets its permission bits, whatever the umask, so that a save
+// leaves a private file private and a shared one shared; otherwise it is made as any new file.
+unique_file open_replacement_file(const boost::filesystem::path& target,
+                                  const boost::filesystem::path& stem,
+                                  boost::system::error_code& code);
+
 }  // namespace tolvane::fs

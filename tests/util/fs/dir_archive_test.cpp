@@ -1,8 +1,9 @@
 #include "util/fs/dir_archive.hpp"
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,6 +19,7 @@
 
 #include "tests/support/file_size_limit.hpp"
 #include "tests/support/saver_process.hpp"
+#include "tests/support/scoped_umask.hpp"
 #include "tests/util/fs/fs_fixture.hpp"
 #include "util/exception.hpp"
 #include "util/fs/backup.hpp"
@@ -35,6 +37,13 @@ std::string drain(std::streambuf* buffer) {
   std::ostringstream out;
   out << buffer;
   return out.str();
+}
+
+// The permission bits of a file, or of what a link to it names.
+mode_t mode_of(const std::string& file) {
+  struct stat info {};
+  if (stat(file.c_str(), &info) != 0) return static_cast<mode_t>(-1);
+  return info.st_mode & 07777;
 }
 
 // Runs the test body with the working directory changed, and changes it back.
@@ -81,6 +90,41 @@ TEST_F(DirArchive, SavesKeepThePreviousContentAsBackup) {
   EXPECT_EQ(read_file(dir / "a.txt.bak"), "Y");
   EXPECT_EQ(archive->read("a.txt"), "Z");
   EXPECT_TRUE(log.texts(3).empty());
+}
+
+// A save replaces the file with one of the same permissions, so a private file stays private
+// as its backup does; a new name is made as any new file.
+TEST_F(DirArchive, SavesKeepTheFilePermissions) {
+  struct mode_case {
+    const char* name;
+    mode_t old_mode;  // 0: no file yet
+    mode_t umask;
+    mode_t saved_mode;
+  };
+  const std::vector<mode_case> cases = {
+      {"private file", 0600, 022, 0600},
+      {"group file under a strict umask", 0640, 077, 0640},
+      {"shared file", 0664, 022, 0664},
+      {"new file", 0, 022, 0644},
+      {"new file under a strict umask", 0, 027, 0640},
+  };
+  for (const mode_case& c : cases) {
+    fs_test::temp_dir folder;
+    if (c.old_mode != 0) {
+      write_file(folder / "a.txt", "old");
+      chmod((folder / "a.txt").c_str(), c.old_mode);
+    }
+    {
+      const test_support::scoped_umask mask(c.umask);
+      dir_archive saving(folder.str());
+      saving.write("a.txt", "new");
+    }
+    EXPECT_EQ(read_file(folder / "a.txt"), "new") << c.name;
+    EXPECT_EQ(mode_of(folder / "a.txt"), c.saved_mode) << c.name;
+    if (c.old_mode != 0) {
+      EXPECT_EQ(mode_of(folder / "a.txt.bak"), c.old_mode) << c.name;
+    }
+  }
 }
 
 TEST_F(DirArchive, SaveCreatesMissingFoldersAndKeepsBinaryBytes) {
@@ -563,12 +607,12 @@ TEST(DirArchiveCrash, WhatAKilledSaveLeavesIsNamedInTheReadme) {
       {"killed once its new backup is linked",
        [](const std::string& dir) {
          const bfs::path file = bfs::path(dir) / "f.dat";
-         tolvane::fs::keep_backup(file, file.string() + ".bak",
-                                  [](const bfs::path& from, const bfs::path& to,
-                                     boost::system::error_code& code) {
-                                    tolvane::fs::hard_link(from, to, code);
-                                    raise(SIGKILL);
-                                  });
+         tolvane::fs::keep_backup(
+             file, file.string() + ".bak",
+             [](const bfs::path& from, const bfs::path& to, boost::system::error_code& code) {
+               tolvane::fs::hard_link(from, to, code);
+               raise(SIGKILL);
+             });
        }},
   };
   const std::string readme = read_file(VEXO_SOURCE_DIR "/README.md");

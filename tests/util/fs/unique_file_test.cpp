@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/scoped_umask.hpp"
 #include "tests/util/fs/fs_fixture.hpp"
 
 namespace {
@@ -54,6 +55,56 @@ TEST(UniqueFile, NewFilesTakeTheUmask) {
     struct stat info {};
     ASSERT_EQ(stat(file.path().c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, c.permissions) << std::oct << c.umask;
+  }
+}
+
+// A file made to replace another takes that file's permission bits exactly, whatever the umask,
+// links followed, and can be written even when they deny writing; where no regular file is
+// replaced it is made as any new file.
+TEST(UniqueFile, ReplacementsTakeTheReplacedFilesPermissions) {
+  enum class replaced { file, nothing, folder, link_to_file, dangling_link };
+  struct replacement_case {
+    const char* name;
+    replaced target;
+    mode_t target_mode;
+    mode_t umask;
+    mode_t permissions;
+  };
+  const std::vector<replacement_case> cases = {
+      {"private file", replaced::file, 0600, 022, 0600},
+      {"group file under a strict umask", replaced::file, 0640, 077, 0640},
+      {"shared file", replaced::file, 0664, 022, 0664},
+      {"read-only file", replaced::file, 0400, 022, 0400},
+      {"no file", replaced::nothing, 0, 022, 0644},
+      {"no file under a strict umask", replaced::nothing, 0, 077, 0600},
+      {"folder", replaced::folder, 0700, 022, 0644},
+      {"link to a private file", replaced::link_to_file, 0600, 022, 0600},
+      {"dangling link", replaced::dangling_link, 0, 022, 0644},
+  };
+  for (const replacement_case& c : cases) {
+    fs_test::temp_dir dir;
+    const std::string target = dir / "a.dat";
+    const std::string linked = dir / "linked.dat";
+    if (c.target == replaced::file) fs_test::write_file(target, "old");
+    if (c.target == replaced::folder) bfs::create_directory(target);
+    if (c.target == replaced::link_to_file) fs_test::write_file(linked, "old");
+    if (c.target == replaced::link_to_file || c.target == replaced::dangling_link) {
+      bfs::create_symlink(linked, target);
+    }
+    if (c.target_mode != 0)
+      chmod((c.target == replaced::link_to_file ? linked : target).c_str(), c.target_mode);
+
+    boost::system::error_code code;
+    tolvane::fs::unique_file file = [&] {
+      const test_support::scoped_umask mask(c.umask);
+      return tolvane::fs::open_replacement_file(target, target + ".new", code);
+    }();
+    ASSERT_FALSE(code) << c.name << ": " << code.message();
+    EXPECT_TRUE(file.write("new", 3) && file.close()) << c.name;
+    struct stat info {};
+    ASSERT_EQ(stat(file.path().c_str(), &info), 0) << c.name;
+    EXPECT_EQ(info.st_mode & 07777, c.permissions) << c.name << std::oct << ": " << info.st_mode;
+    EXPECT_TRUE(is_unique_name_of(file.path().string(), target + ".new")) << c.name;
   }
 }
 

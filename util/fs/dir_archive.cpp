@@ -56,7 +56,7 @@ std::string filesystem_error_text(const bfs::path& from, const bfs::path& to,
 // The new content of a save that could not take its name is kept as NAME.new. The rename
 // replaces what an earlier failed save left there, so a save that keeps failing keeps one copy,
 // not one per attempt; every live saver writes a name of its own, so none of theirs is touched.
-// Where even that fails the content goes: the failure is logged already.
+// When even this rename fails the temporary file goes; the failed save is logged already.
 void keep_unsaved(const bfs::path& temporary, const bfs::path& kept) {
   boost::system::error_code code;
   bfs::rename(temporary, kept, code);

@@ -113,8 +113,8 @@ unique_file open_replacement_file(const bfs::path& target, const bfs::path& stem
   if (::stat(target.c_str(), &replaced) != 0 || !S_ISREG(replaced.st_mode)) {
     return open_unique_file(stem, code);
   }
-  // Created private, so that no one can open it before it has the replaced file's bits; a
-  // descriptor opened while a wider mode of the umask held would read the new content later.
+  // Created private: a reader who opened it under a wider mode from the umask would go on
+  // reading it once its bits were narrowed to the replaced file's.
   unique_file file = open_with_mode(stem, 0600, code);
   if (code) return file;
   // Set past the umask: the bits are the replaced file's, exactly.

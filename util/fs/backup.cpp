@@ -21,7 +21,9 @@ boost::system::error_code last_error() {
 // the name used (the last one tried on failure).
 bfs::path copy_beside(const bfs::path& target, const bfs::path& backup, copy_function copy,
                       boost::system::error_code& code) {
-  unique_file file = open_unique_file(backup, code);
+  // Made private at first and given the target's permissions: a private file never becomes
+  // readable to others through its backup, not even while the copy is being written.
+  unique_file file = open_replacement_file(target, backup, code);
   if (code) return file.path();
   copy(target, file, code);
   if (!code && !(file.sync() && file.close())) code = last_error();
@@ -50,8 +52,7 @@ file_identity identify(const bfs::path& name) {
 
 void copy_open_file(int source, unique_file& to, boost::system::error_code& code) {
   struct stat info;
-  // A private file must not become readable to others through its backup.
-  if (::fstat(source, &info) != 0 || ::fchmod(to.descriptor(), info.st_mode & 07777) != 0) {
+  if (::fstat(source, &info) != 0 || !take_permissions(to.descriptor(), info)) {
     code = last_error();
     return;
   }

@@ -7,7 +7,7 @@
 // leaves the old file or the new one, whole, also while other archives or programs save the same
 // name. A killed save may leave its temporary file, or its new backup (NAME.bak.XXXXXXXX),
 // behind; a save whose final rename fails keeps its content as NAME.new, one copy per name,
-// replacing what an earlier failed save kept there. Until its save is finished a queued
+// replacing whatever that name held. Until its save is finished a queued
 // file is answered from memory, so a caller always reads its own latest write. A failed save is
 // logged at the error level on the writer thread and dropped; the caller of write() never hears
 // of it. flush(), remove(), rename(), list(), list_directory(), the destructor and the opening

@@ -107,6 +107,19 @@ unique_file open_unique_file(const bfs::path& stem, boost::system::error_code& c
   return open_with_mode(stem, 0666, code);
 }
 
+bool take_permissions(int descriptor, const struct stat& replaced) {
+  // The group first: the group bits are meant for the replaced file's group, and a saver that
+  // may not give the new file that group must not hand them to its own.
+  mode_t bits = replaced.st_mode & 0777;
+  struct stat made;
+  if (::fstat(descriptor, &made) != 0) return false;
+  if (made.st_gid != replaced.st_gid && ::fchown(descriptor, static_cast<uid_t>(-1),
+                                                 replaced.st_gid) != 0) {
+    bits &= ~mode_t{070};
+  }
+  return ::fchmod(descriptor, bits) == 0;
+}
+
 unique_file open_replacement_file(const bfs::path& target, const bfs::path& stem,
                                   boost::system::error_code& code) {
   struct stat replaced;
@@ -117,12 +130,9 @@ unique_file open_replacement_file(const bfs::path& target, const bfs::path& stem
   // reading it once its bits were narrowed to the replaced file's.
   unique_file file = open_with_mode(stem, 0600, code);
   if (code) return file;
-  // Set past the umask: the bits are the replaced file's, exactly.
-  if (::fchmod(file.descriptor(), replaced.st_mode & 07777) != 0) {
-    code = last_error();
-    ::unlink(file.path().c_str());
-    return unique_file(file.path(), -1);
-  }
+  // Where the bits cannot be set (a file system without them) the file stays private, which
+  // never gives anyone more than the replaced file did.
+  take_permissions(file.descriptor(), replaced);
   return file;
 }
 

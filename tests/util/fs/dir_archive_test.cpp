@@ -343,10 +343,8 @@ TEST_F(DirArchive, FailedRenamesKeepTheNewContentBesideTheOld) {
   const std::vector<std::string> errors = log.texts(3);
   ASSERT_EQ(errors.size(), 2u);
   EXPECT_EQ(errors[0].rfind("Error backing up '" + (dir / "t") + "': ", 0), 0u) << errors[0];
-  // The log names the save's own temporary file, whose content is then kept as t.new.
-  const std::size_t quote = errors[1].find("': ");
-  const std::string temporary = path_in(errors[1].substr(0, quote + 1), "Error renaming '", "'");
-  EXPECT_TRUE(fs_test::is_unique_name_of(temporary, dir / "t.new")) << errors[1];
+  // The log names where the content that did not reach its name is kept.
+  EXPECT_EQ(errors[1].rfind("Error renaming '" + (dir / "t.new") + "': ", 0), 0u) << errors[1];
   EXPECT_EQ(names_in(dir.str()), std::vector<std::string>({"t", "t.bak", "t.new"}));
   EXPECT_EQ(read_file(dir / "t.new"), "new");
   EXPECT_EQ(read_file(dir / "t.bak"), "older");

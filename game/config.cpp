@@ -94,11 +94,12 @@ void write_config(std::FILE* f) {
   std::fwrite(config_reserved, 1, sizeof config_reserved, f);
 }
 
-// Writes the whole file under a new name of its own beside `path` and makes sure it reached the
-// disk. Returns that name, or an empty path on any failure, after removing what was written.
+// Writes the whole file under a new name of its own beside `path`, with the permissions of the
+// file there, and makes sure it reached the disk. Returns that name, or an empty path on any
+// failure, after removing what was written.
 boost::filesystem::path write_complete_file(const std::string& path) {
   boost::system::error_code code;
-  fs::unique_file temporary = fs::open_unique_file(path + ".new", code);
+  fs::unique_file temporary = fs::open_replacement_file(path, path + ".new", code);
   if (code) return boost::filesystem::path();
   std::FILE* const f = ::fdopen(temporary.descriptor(), "wb");
   bool ok = f != nullptr;

@@ -6,7 +6,7 @@
 // at the end of every game. Loading and saving report nothing: a missing per-user directory or
 // a file that cannot be opened is skipped silently. A damaged file never leaves an unterminated
 // name or a highest level outside the level table behind, and a save replaces the old file only
-// once the new one is completely on disk. Main thread only.
+// once the new one is completely on disk, keeping the old file's permissions. Main thread only.
 #pragma once
 
 #include <cstdint>

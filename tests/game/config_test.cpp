@@ -15,6 +15,7 @@
 
 #include "tests/support/file_size_limit.hpp"
 #include "tests/support/saver_process.hpp"
+#include "tests/support/scoped_umask.hpp"
 
 namespace tolvane::vexo {
 namespace {
@@ -266,6 +267,39 @@ TEST_F(ConfigFile, TerminatedNamesRoundTripByteForByte) {
   EXPECT_STREQ(high_score_table[19].name, "");
   ASSERT_TRUE(save_config_to(path()));
   EXPECT_EQ(read_file(path()), bytes);
+}
+
+// A save keeps the permissions of the file it replaces: a table its owner made private stays
+// private. A first save makes the file as any new file.
+TEST_F(ConfigFile, SaveKeepsTheFilePermissions) {
+  struct mode_case {
+    const char* name;
+    fs::perms old_mode;  // none: no file yet
+    mode_t umask;
+    fs::perms saved_mode;
+  };
+  const std::vector<mode_case> cases = {
+      {"private file", fs::perms(0600), 022, fs::perms(0600)},
+      {"group file under a strict umask", fs::perms(0640), 077, fs::perms(0640)},
+      {"first save", fs::perms::none, 027, fs::perms(0640)},
+  };
+  fill_globals();
+  for (const mode_case& c : cases) {
+    fs::remove(path());
+    if (c.old_mode != fs::perms::none) {
+      write_file({1, 2, 3});
+      fs::permissions(path(), c.old_mode);
+    }
+    {
+      const test_support::scoped_umask mask(c.umask);
+      ASSERT_TRUE(save_config_to(path())) << c.name;
+    }
+    EXPECT_EQ(read_file(path()).size(), static_cast<std::size_t>(config_file_size)) << c.name;
+    EXPECT_EQ(static_cast<unsigned>(fs::status(path()).permissions()),
+              static_cast<unsigned>(c.saved_mode))
+        << c.name;
+    EXPECT_EQ(names_in_dir(), std::vector<std::string>({"config"})) << c.name;
+  }
 }
 
 TEST_F(ConfigFile, SaveThatCannotCreateItsTemporaryLeavesTheOldFile) {

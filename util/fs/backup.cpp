@@ -21,7 +21,9 @@ boost::system::error_code last_error() {
 // the name used (the last one tried on failure).
 bfs::path copy_beside(const bfs::path& target, const bfs::path& backup, copy_function copy,
                       boost::system::error_code& code) {
-  unique_file file = open_unique_file(backup, code);
+  // Made private at first and given the target's permissions: a private file never becomes
+  // readable to others through its backup, not even while the copy is being written.
+  unique_file file = open_replacement_file(target, backup, code);
   if (code) return file.path();
   copy(target, file, code);
   if (!code && !(file.sync() && file.close())) code = last_error();
@@ -32,10 +34,25 @@ bfs::path copy_beside(const bfs::path& target, const bfs::path& backup, copy_fun
   return file.path();
 }
 
+// Tells one file from every other: a name whose device and inode are unchanged still names it.
+struct file_identity {
+  dev_t device = 0;
+  ino_t inode = 0;
+  bool exists = false;
+  bool operator==(const file_identity& other) const {
+    return exists && other.exists && device == other.device && inode == other.inode;
+  }
+};
+
+file_identity identify(const bfs::path& name) {
+  struct stat info;
+  if (::lstat(name.c_str(), &info) != 0) return file_identity{};
+  return file_identity{info.st_dev, info.st_ino, true};
+}
+
 void copy_open_file(int source, unique_file& to, boost::system::error_code& code) {
   struct stat info;
-  // A private file must not become readable to others through its backup.
-  if (::fstat(source, &info) != 0 || ::fchmod(to.descriptor(), info.st_mode & 07777) != 0) {
+  if (::fstat(source, &info) != 0 || !take_permissions(to.descriptor(), info)) {
     code = last_error();
     return;
   }
@@ -84,19 +101,21 @@ void keep_backup(const bfs::path& target, const bfs::path& backup, link_function
   if (code) made = copy_beside(target, backup, copy, code);
   if (code) throw bfs::filesystem_error("Cannot link or copy the file", target, made, code);
 
-  boost::system::error_code ignored;
-  // A rename between two names of one file does nothing and keeps both: the older backup is
-  // then already a link to the target (a save stopped right after its backup), and the new
-  // name only has to go.
-  if (bfs::equivalent(made, backup, ignored)) {
-    bfs::remove(made, ignored);
-    return;
-  }
+  // The name is ours alone while it exists (made exclusively), so what it names now is what
+  // we made.
+  const file_identity made_file = identify(made);
   // The one step that replaces the older backup, with a whole file.
   bfs::rename(made, backup, code);
-  if (!code) return;
-  bfs::remove(made, ignored);
-  throw bfs::filesystem_error("boost::filesystem::rename", made, backup, code);
+  if (code) {
+    boost::system::error_code ignored;
+    bfs::remove(made, ignored);
+    throw bfs::filesystem_error("boost::filesystem::rename", made, backup, code);
+  }
+  // A rename between two links of one file does nothing and keeps both names: the older backup
+  // already was a link to the target (a save stopped after its backup, or another saver that
+  // linked it in before our rename). Our name must go then, but never a file someone else made
+  // under it since.
+  if (identify(made) == made_file) ::unlink(made.c_str());
 }
 
 }  // namespace tolvane::fs

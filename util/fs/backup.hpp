@@ -32,7 +32,8 @@ void copy_contents(const boost::filesystem::path& from, unique_file& to,
 // Makes `backup` hold what `target` holds, replacing an older backup, while `target` keeps its
 // name: a hard link, or a copy where the file system has no hard links. A folder gets no
 // backup. Throws boost::filesystem::filesystem_error when no backup could be made; the older
-// backup is then left as it was, and nothing else stays behind.
+// backup is then left as it was, and nothing else stays behind. Nothing does either when several
+// savers (threads, processes) back up one file at once.
 void keep_backup(const boost::filesystem::path& target, const boost::filesystem::path& backup,
                  link_function link = hard_link, copy_function copy = copy_contents);
 

@@ -53,6 +53,19 @@ std::string filesystem_error_text(const bfs::path& from, const bfs::path& to,
   return bfs::filesystem_error("boost::filesystem::rename", from, to, code).what();
 }
 
+// The new content of a save that could not take its name is kept as NAME.new, which belongs to
+// the saves of NAME as NAME.bak does. The rename replaces what an earlier failed save left
+// there, so a save that keeps failing keeps one copy, not one per attempt; every live saver
+// writes a name of its own, so none of theirs is touched. When even this rename fails the
+// temporary file goes as well. Returns where the content stays, empty when nowhere.
+bfs::path keep_unsaved(const bfs::path& temporary, const bfs::path& kept) {
+  boost::system::error_code code;
+  bfs::rename(temporary, kept, code);
+  if (!code) return kept;
+  bfs::remove(temporary, code);
+  return bfs::path();
+}
+
 void after_save_step(const char* step, const bfs::path& target) {
   if (detail::save_step_hook) detail::save_step_hook(step, target);
 }
@@ -163,7 +176,8 @@ void dir_archive::write_file(const std::string& name, const std::string& data) {
   if (target.has_parent_path()) bfs::create_directories(target.parent_path());
 
   boost::system::error_code code;
-  unique_file temporary = open_unique_file(temporary_stem, code);
+  // A save keeps the permissions of the file it replaces.
+  unique_file temporary = open_replacement_file(target, temporary_stem, code);
   if (code) {
     log_error("Failed to open file '%s' for writing.", temporary.path().string());
     return;
@@ -192,10 +206,11 @@ void dir_archive::write_file(const std::string& name, const std::string& data) {
   after_save_step("backed up", target);
 
   bfs::rename(temporary.path(), target, code);
-  // The new content did not reach its name and stays only in the temporary file.
   if (code) {
-    log_error("Error renaming '%s': %s", temporary.path().string(),
-              filesystem_error_text(temporary.path(), target, code));
+    // Logged under the name that holds the content now, as if it had been renamed from there.
+    const bfs::path kept = keep_unsaved(temporary.path(), temporary_stem);
+    const bfs::path& source = kept.empty() ? temporary.path() : kept;
+    log_error("Error renaming '%s': %s", source.string(), filesystem_error_text(source, target, code));
   }
   after_save_step("renamed", target);
 }

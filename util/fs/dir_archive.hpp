@@ -5,7 +5,9 @@
 // (NAME.new.XXXXXXXX), keeping the previous file as NAME.bak (a hard link or a copy; the file
 // never leaves its name) and renaming the temporary file over it, so a save stopped at any moment
 // leaves the old file or the new one, whole, also while other archives or programs save the same
-// name; a killed save may leave its temporary file behind. Until its save is finished a queued
+// name. A killed save may leave its temporary file, or its new backup (NAME.bak.XXXXXXXX),
+// behind; a save whose final rename fails keeps its content as NAME.new, one copy per name,
+// replacing whatever that name held. Until its save is finished a queued
 // file is answered from memory, so a caller always reads its own latest write. A failed save is
 // logged at the error level on the writer thread and dropped; the caller of write() never hears
 // of it. flush(), remove(), rename(), list(), list_directory(), the destructor and the opening

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sodium.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -85,16 +86,54 @@ bool unique_file::close() {
   return ::close(release()) == 0;
 }
 
-unique_file open_unique_file(const bfs::path& stem, boost::system::error_code& code) {
+namespace {
+
+// `mode` is narrowed by the umask, as open() does.
+unique_file open_with_mode(const bfs::path& stem, mode_t mode, boost::system::error_code& code) {
   int descriptor = -1;
   const bfs::path name = create_with_unique_name(
       stem,
       [&](const bfs::path& candidate, boost::system::error_code& open_code) {
-        descriptor = ::open(candidate.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0666);
+        descriptor = ::open(candidate.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, mode);
         if (descriptor < 0) open_code = last_error();
       },
       code);
   return unique_file(name, code ? -1 : descriptor);
+}
+
+}  // namespace
+
+unique_file open_unique_file(const bfs::path& stem, boost::system::error_code& code) {
+  return open_with_mode(stem, 0666, code);
+}
+
+bool take_permissions(int descriptor, const struct stat& replaced) {
+  // The group first: the group bits are meant for the replaced file's group, and a saver that
+  // may not give the new file that group must not hand them to its own.
+  mode_t bits = replaced.st_mode & 0777;
+  struct stat made;
+  if (::fstat(descriptor, &made) != 0) return false;
+  if (made.st_gid != replaced.st_gid && ::fchown(descriptor, static_cast<uid_t>(-1),
+                                                 replaced.st_gid) != 0) {
+    bits &= ~mode_t{070};
+  }
+  return ::fchmod(descriptor, bits) == 0;
+}
+
+unique_file open_replacement_file(const bfs::path& target, const bfs::path& stem,
+                                  boost::system::error_code& code) {
+  struct stat replaced;
+  if (::stat(target.c_str(), &replaced) != 0 || !S_ISREG(replaced.st_mode)) {
+    return open_unique_file(stem, code);
+  }
+  // Created private: a reader who opened it under a wider mode from the umask would go on
+  // reading it once its bits were narrowed to the replaced file's.
+  unique_file file = open_with_mode(stem, 0600, code);
+  if (code) return file;
+  // Where the bits cannot be set (a file system without them) the file stays private, which
+  // never gives anyone more than the replaced file did.
+  take_permissions(file.descriptor(), replaced);
+  return file;
 }
 
 }  // namespace tolvane::fs

@@ -4,6 +4,9 @@
 #include <sys/stat.h>
 
 #include <boost/filesystem/operations.hpp>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "tests/util/fs/fs_fixture.hpp"
 
@@ -112,6 +115,30 @@ TEST(KeepBackup, FoldersAndMissingFilesGetNoBackup) {
       tolvane::fs::keep_backup(dir / "missing.txt", dir / "missing.txt.bak", no_hard_links),
       bfs::filesystem_error);
   EXPECT_EQ(names_in(dir.str()), std::vector<std::string>({"folder", "folder.bak"}));
+}
+
+// Savers of one file (archives over one folder, copies of the program) each keep a backup and
+// then replace the file. One may link the file into the backup between another's link and
+// rename, which makes that rename a no-op; once all are done, nothing but the file and its
+// backup may be left.
+TEST(KeepBackup, SaversAtOnceLeaveOnlyTheFileAndItsBackup) {
+  constexpr int rounds = 1500;
+  fs_test::temp_dir dir;
+  const std::string file = dir / "f.dat";
+  write_file(file, "0");
+  std::vector<std::thread> savers;
+  for (int index = 0; index < 4; ++index) {
+    savers.emplace_back([&, index] {
+      const std::string replacement = file + ".saver" + std::to_string(index);
+      for (int round = 0; round < rounds; ++round) {
+        EXPECT_NO_THROW(tolvane::fs::keep_backup(file, file + ".bak"));
+        write_file(replacement, std::to_string(round));
+        bfs::rename(replacement, file);
+      }
+    });
+  }
+  for (std::thread& saver : savers) saver.join();
+  EXPECT_EQ(names_in(dir.str()), std::vector<std::string>({"f.dat", "f.dat.bak"}));
 }
 
 }  // namespace

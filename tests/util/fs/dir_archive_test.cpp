@@ -1,10 +1,14 @@
 #include "util/fs/dir_archive.hpp"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <csignal>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -15,8 +19,10 @@
 
 #include "tests/support/file_size_limit.hpp"
 #include "tests/support/saver_process.hpp"
+#include "tests/support/scoped_umask.hpp"
 #include "tests/util/fs/fs_fixture.hpp"
 #include "util/exception.hpp"
+#include "util/fs/backup.hpp"
 
 namespace {
 
@@ -31,6 +37,13 @@ std::string drain(std::streambuf* buffer) {
   std::ostringstream out;
   out << buffer;
   return out.str();
+}
+
+// The permission bits of a file, or of what a link to it names.
+mode_t mode_of(const std::string& file) {
+  struct stat info {};
+  if (stat(file.c_str(), &info) != 0) return static_cast<mode_t>(-1);
+  return info.st_mode & 07777;
 }
 
 // Runs the test body with the working directory changed, and changes it back.
@@ -77,6 +90,41 @@ TEST_F(DirArchive, SavesKeepThePreviousContentAsBackup) {
   EXPECT_EQ(read_file(dir / "a.txt.bak"), "Y");
   EXPECT_EQ(archive->read("a.txt"), "Z");
   EXPECT_TRUE(log.texts(3).empty());
+}
+
+// A save replaces the file with one of the same permissions, so a private file stays private
+// as its backup does; a new name is made as any new file.
+TEST_F(DirArchive, SavesKeepTheFilePermissions) {
+  struct mode_case {
+    const char* name;
+    mode_t old_mode;  // 0: no file yet
+    mode_t umask;
+    mode_t saved_mode;
+  };
+  const std::vector<mode_case> cases = {
+      {"private file", 0600, 022, 0600},
+      {"group file under a strict umask", 0640, 077, 0640},
+      {"shared file", 0664, 022, 0664},
+      {"new file", 0, 022, 0644},
+      {"new file under a strict umask", 0, 027, 0640},
+  };
+  for (const mode_case& c : cases) {
+    fs_test::temp_dir folder;
+    if (c.old_mode != 0) {
+      write_file(folder / "a.txt", "old");
+      chmod((folder / "a.txt").c_str(), c.old_mode);
+    }
+    {
+      const test_support::scoped_umask mask(c.umask);
+      dir_archive saving(folder.str());
+      saving.write("a.txt", "new");
+    }
+    EXPECT_EQ(read_file(folder / "a.txt"), "new") << c.name;
+    EXPECT_EQ(mode_of(folder / "a.txt"), c.saved_mode) << c.name;
+    if (c.old_mode != 0) {
+      EXPECT_EQ(mode_of(folder / "a.txt.bak"), c.old_mode) << c.name;
+    }
+  }
 }
 
 TEST_F(DirArchive, SaveCreatesMissingFoldersAndKeepsBinaryBytes) {
@@ -295,15 +343,43 @@ TEST_F(DirArchive, FailedRenamesKeepTheNewContentBesideTheOld) {
   const std::vector<std::string> errors = log.texts(3);
   ASSERT_EQ(errors.size(), 2u);
   EXPECT_EQ(errors[0].rfind("Error backing up '" + (dir / "t") + "': ", 0), 0u) << errors[0];
-  const std::vector<std::string> names = names_in(dir.str());
-  ASSERT_EQ(names.size(), 3u);
-  EXPECT_EQ(names[0], "t");
-  EXPECT_EQ(names[1], "t.bak");
-  const std::string temporary = dir / names[2];
-  EXPECT_TRUE(fs_test::is_unique_name_of(temporary, dir / "t.new")) << temporary;
-  EXPECT_EQ(errors[1].rfind("Error renaming '" + temporary + "': ", 0), 0u) << errors[1];
-  EXPECT_EQ(read_file(temporary), "new");
+  // The log names where the content that did not reach its name is kept.
+  EXPECT_EQ(errors[1].rfind("Error renaming '" + (dir / "t.new") + "': ", 0), 0u) << errors[1];
+  EXPECT_EQ(names_in(dir.str()), std::vector<std::string>({"t", "t.bak", "t.new"}));
+  EXPECT_EQ(read_file(dir / "t.new"), "new");
   EXPECT_EQ(read_file(dir / "t.bak"), "older");
+}
+
+// A name that keeps failing to save (it is a folder) keeps one copy of the content that did not
+// reach it, the latest, and never takes away the file another saver is still writing.
+TEST_F(DirArchive, FailingSavesKeepOneCopyOfTheLatestContent) {
+  struct failing_case {
+    const char* name;
+    bool kept_name_is_a_folder;
+  };
+  const std::vector<failing_case> cases = {
+      {"kept as t.new", false},
+      {"t.new is a folder as well", true},
+  };
+  for (const failing_case& c : cases) {
+    fs_test::temp_dir folder;
+    write_file(folder / "t/inside.txt", "x");
+    if (c.kept_name_is_a_folder) write_file(folder / "t.new/inside.txt", "x");
+    // Another saver's temporary file, still being written.
+    write_file(folder / "t.new.Saving42", "half");
+    dir_archive failing(folder.str());
+    for (int save = 0; save < 20; ++save) {
+      failing.write("t", std::string(100 * 1024, static_cast<char>('a' + save)));
+      failing.flush();
+    }
+    EXPECT_EQ(names_in(folder.str()), std::vector<std::string>({"t", "t.new", "t.new.Saving42"}))
+        << c.name;
+    EXPECT_EQ(read_file(folder / "t.new.Saving42"), "half") << c.name;
+    if (!c.kept_name_is_a_folder) {
+      const std::string latest(100 * 1024, 'a' + 19);
+      EXPECT_TRUE(read_file(folder / "t.new") == latest) << c.name;
+    }
+  }
 }
 
 TEST_F(DirArchive, AWriteThatCannotReachTheDiskLeavesTheOldFileInPlace) {
@@ -495,6 +571,68 @@ TEST(DirArchiveCrash, RandomKillsLoseNoFile) {
   EXPECT_EQ(stale, 0);
 }
 
+// Runs `save` in a child process that kills itself partway through it, and waits for the child.
+void run_killed_save(const std::function<void()>& save) {
+  const pid_t child = fork();
+  if (child == 0) {
+    const int quiet = open("/dev/null", O_WRONLY);
+    dup2(quiet, STDERR_FILENO);
+    save();
+    _exit(0);
+  }
+  ASSERT_GE(child, 0);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the save was not killed";
+}
+
+// The README tells users which files a killed save can leave; whatever a save killed at its
+// riskiest moments leaves must be named there, in the form NAME.new.XXXXXXXX.
+TEST(DirArchiveCrash, WhatAKilledSaveLeavesIsNamedInTheReadme) {
+  struct kill_case {
+    const char* name;
+    std::function<void(const std::string& dir)> save;
+  };
+  const std::vector<kill_case> cases = {
+      {"killed once its temporary file is written",
+       [](const std::string& dir) {
+         tolvane::fs::detail::save_step_hook = [](const char* step, const bfs::path&) {
+           if (std::string(step) == "written") raise(SIGKILL);
+         };
+         dir_archive archive(dir);
+         archive.write("f.dat", "new");
+       }},
+      {"killed once its new backup is linked",
+       [](const std::string& dir) {
+         const bfs::path file = bfs::path(dir) / "f.dat";
+         tolvane::fs::keep_backup(
+             file, file.string() + ".bak",
+             [](const bfs::path& from, const bfs::path& to, boost::system::error_code& code) {
+               tolvane::fs::hard_link(from, to, code);
+               raise(SIGKILL);
+             });
+       }},
+  };
+  const std::string readme = read_file(VEXO_SOURCE_DIR "/README.md");
+  for (const kill_case& c : cases) {
+    fs_test::temp_dir dir;
+    write_file(dir / "f.dat", "old");
+    write_file(dir / "f.dat.bak", "older");
+    run_killed_save([&] { c.save(dir.str()); });
+    int leftovers = 0;
+    for (const std::string& name : names_in(dir.str())) {
+      if (name == "f.dat" || name == "f.dat.bak") continue;
+      ++leftovers;
+      // ".new" or ".bak", between the name and the random suffix.
+      const std::string kind = name.substr(5, 4);
+      EXPECT_TRUE(fs_test::is_unique_name_of(name, "f.dat" + kind)) << c.name << ": " << name;
+      const std::string documented = "`NAME" + kind + ".XXXXXXXX`";
+      EXPECT_NE(readme.find(documented), std::string::npos) << c.name << ": " << documented;
+    }
+    EXPECT_EQ(leftovers, 1) << c.name;
+  }
+}
+
 // What readers found under a name that two savers, numbered 0 and 1, keep replacing. Readers
 // on several threads may share one.
 struct shared_name_tally {
@@ -531,7 +669,7 @@ void expect_always_whole(const shared_name_tally& tally) {
 
 // Two archives over one folder (roots that name it alike, or two copies of the program) save one
 // name at once. Neither may rename the other's half-written file over the name: readers beside
-// them find a whole file every time.
+// them find a whole file every time, and the folder holds the name and its backup in the end.
 TEST(DirArchiveSharedFolder, TwoArchivesSavingOneNameLeaveItWhole) {
   constexpr int save_count = 600;
   constexpr std::size_t body_size = 256 * 1024;
@@ -566,6 +704,8 @@ TEST(DirArchiveSharedFolder, TwoArchivesSavingOneNameLeaveItWhole) {
   tally.look_at(file, body_size);
   expect_always_whole(tally);
   EXPECT_TRUE(log.texts(3).empty());
+  // Neither saver's backup may stay under its own name.
+  EXPECT_EQ(names_in(dir.str()), std::vector<std::string>({"f.dat", "f.dat.bak"}));
 }
 
 // Two processes save one name over and over and are both killed at a random moment; whatever

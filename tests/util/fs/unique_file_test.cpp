@@ -1,12 +1,16 @@
 #include "util/fs/unique_file.hpp"
 
 #include <gtest/gtest.h>
+#include <grp.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <set>
 #include <string>
 #include <vector>
 
+#include "tests/support/scoped_umask.hpp"
 #include "tests/util/fs/fs_fixture.hpp"
 
 namespace {
@@ -54,6 +58,114 @@ TEST(UniqueFile, NewFilesTakeTheUmask) {
     struct stat info {};
     ASSERT_EQ(stat(file.path().c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, c.permissions) << std::oct << c.umask;
+  }
+}
+
+// A file made to replace another takes that file's permission bits exactly, whatever the umask,
+// links followed, and can be written even when they deny writing; where no regular file is
+// replaced it is made as any new file.
+TEST(UniqueFile, ReplacementsTakeTheReplacedFilesPermissions) {
+  enum class replaced { file, nothing, folder, link_to_file, dangling_link };
+  struct replacement_case {
+    const char* name;
+    replaced target;
+    mode_t target_mode;
+    mode_t umask;
+    mode_t permissions;
+  };
+  const std::vector<replacement_case> cases = {
+      {"private file", replaced::file, 0600, 022, 0600},
+      {"group file under a strict umask", replaced::file, 0640, 077, 0640},
+      {"shared file", replaced::file, 0664, 022, 0664},
+      {"read-only file", replaced::file, 0400, 022, 0400},
+      // The saver's own copy must not run with the rights of the replaced file's owner.
+      {"set-user program", replaced::file, 04755, 022, 0755},
+      {"set-group file", replaced::file, 02750, 022, 0750},
+      {"no file", replaced::nothing, 0, 022, 0644},
+      {"no file under a strict umask", replaced::nothing, 0, 077, 0600},
+      {"folder", replaced::folder, 0700, 022, 0644},
+      {"link to a private file", replaced::link_to_file, 0600, 022, 0600},
+      {"dangling link", replaced::dangling_link, 0, 022, 0644},
+  };
+  for (const replacement_case& c : cases) {
+    fs_test::temp_dir dir;
+    const std::string target = dir / "a.dat";
+    const std::string linked = dir / "linked.dat";
+    if (c.target == replaced::file) fs_test::write_file(target, "old");
+    if (c.target == replaced::folder) bfs::create_directory(target);
+    if (c.target == replaced::link_to_file) fs_test::write_file(linked, "old");
+    if (c.target == replaced::link_to_file || c.target == replaced::dangling_link) {
+      bfs::create_symlink(linked, target);
+    }
+    if (c.target_mode != 0)
+      chmod((c.target == replaced::link_to_file ? linked : target).c_str(), c.target_mode);
+
+    boost::system::error_code code;
+    tolvane::fs::unique_file file = [&] {
+      const test_support::scoped_umask mask(c.umask);
+      return tolvane::fs::open_replacement_file(target, target + ".new", code);
+    }();
+    ASSERT_FALSE(code) << c.name << ": " << code.message();
+    EXPECT_TRUE(file.write("new", 3) && file.close()) << c.name;
+    struct stat info {};
+    ASSERT_EQ(stat(file.path().c_str(), &info), 0) << c.name;
+    EXPECT_EQ(info.st_mode & 07777, c.permissions) << c.name << std::oct << ": " << info.st_mode;
+    EXPECT_TRUE(is_unique_name_of(file.path().string(), target + ".new")) << c.name;
+  }
+}
+
+// The group bits of a replaced file are meant for its group: the new file keeps that group,
+// or, where the saver may not give it (a saver outside the group), goes without those bits.
+TEST(UniqueFile, ReplacementsKeepTheGroupOrItsBitsGoUnused) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to hand files to other users and groups";
+  constexpr uid_t saver = 65534;         // a user in none of the groups below
+  constexpr gid_t saver_group = 65534;
+  constexpr gid_t other_group = 4242;
+  struct group_case {
+    const char* name;
+    bool saved_by_root;
+    gid_t group;
+    mode_t permissions;
+  };
+  const std::vector<group_case> cases = {
+      {"root keeps any group", true, other_group, 0640},
+      {"a saver outside the group", false, other_group, 0600},
+      {"a saver in its own group", false, saver_group, 0640},
+  };
+  for (const group_case& c : cases) {
+    fs_test::temp_dir dir;
+    ASSERT_EQ(chmod(dir.str().c_str(), 0777), 0);
+    const std::string target = dir / "a.dat";
+    fs_test::write_file(target, "old");
+    ASSERT_EQ(chown(target.c_str(), saver, c.group), 0);
+    ASSERT_EQ(chmod(target.c_str(), 0640), 0);
+
+    // A child changes user, so that this process keeps its own.
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      if (!c.saved_by_root && (setgid(saver_group) != 0 || setgroups(0, nullptr) != 0 ||
+                               setuid(saver) != 0)) {
+        _exit(2);
+      }
+      boost::system::error_code code;
+      tolvane::fs::unique_file file =
+          tolvane::fs::open_replacement_file(target, dir / "made", code);
+      _exit(code || !file.close() ? 3 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << c.name << ": " << status;
+
+    const std::vector<std::string> names = names_in(dir.str());
+    ASSERT_EQ(names.size(), 2u) << c.name;
+    const std::string made = dir / (names[0] == "a.dat" ? names[1] : names[0]);
+    struct stat info {};
+    ASSERT_EQ(stat(made.c_str(), &info), 0) << c.name;
+    EXPECT_EQ(info.st_mode & 07777, c.permissions) << c.name << std::oct << ": " << info.st_mode;
+    if ((c.permissions & 070) != 0) {
+      EXPECT_EQ(info.st_gid, c.group) << c.name;
+    }
   }
 }
 

@@ -7,6 +7,8 @@
 #include <boost/filesystem/operations.hpp>
 #include <cerrno>
 
+#include "util/fs/file_permissions.hpp"
+
 namespace tolvane::fs {
 
 namespace bfs = boost::filesystem;
@@ -51,11 +53,9 @@ file_identity identify(const bfs::path& name) {
 }
 
 void copy_open_file(int source, unique_file& to, boost::system::error_code& code) {
-  struct stat info;
-  if (::fstat(source, &info) != 0 || !take_permissions(to.descriptor(), info)) {
-    code = last_error();
-    return;
-  }
+  // Made private, the copy stays so where the source's permissions cannot be read or set.
+  file_permissions permissions;
+  if (read_permissions(source, permissions)) take_permissions(to.descriptor(), permissions);
   char chunk[65536];
   for (;;) {
     const ssize_t got = ::read(source, chunk, sizeof chunk);

@@ -56,15 +56,33 @@ std::string filesystem_error_text(const bfs::path& from, const bfs::path& to,
 // The new content of a save that could not take its name is kept as NAME.new, which belongs to
 // the saves of NAME as NAME.bak does. The rename replaces what an earlier failed save left
 // there, so a save that keeps failing keeps one copy, not one per attempt; every live saver
-// writes a name of its own, so none of theirs is touched. When even this rename fails the
-// temporary file goes as well. Returns where the content stays, empty when nowhere.
-bfs::path keep_unsaved(const bfs::path& temporary, const bfs::path& kept) {
-  boost::system::error_code code;
+// writes a name of its own, so none of theirs is touched. Returns whether it is kept; when not,
+// `code` says why.
+bool keep_unsaved(const bfs::path& temporary, const bfs::path& kept,
+                  boost::system::error_code& code) {
   bfs::rename(temporary, kept, code);
-  if (!code) return kept;
-  bfs::remove(temporary, code);
-  return bfs::path();
+  return !code;
 }
+
+// Removes a save's temporary file unless the save handed it on (renamed it), also when the
+// save ends with an exception: only a killed save leaves its temporary file behind.
+class temporary_file_guard {
+ public:
+  explicit temporary_file_guard(const bfs::path& name) : name(name) {}
+  temporary_file_guard(const temporary_file_guard&) = delete;
+  temporary_file_guard& operator=(const temporary_file_guard&) = delete;
+  ~temporary_file_guard() {
+    if (!handed_on) {
+      boost::system::error_code ignored;
+      bfs::remove(name, ignored);
+    }
+  }
+  void hand_on() { handed_on = true; }
+
+ private:
+  const bfs::path& name;
+  bool handed_on = false;
+};
 
 void after_save_step(const char* step, const bfs::path& target) {
   if (detail::save_step_hook) detail::save_step_hook(step, target);
@@ -182,6 +200,7 @@ void dir_archive::write_file(const std::string& name, const std::string& data) {
     log_error("Failed to open file '%s' for writing.", temporary.path().string());
     return;
   }
+  temporary_file_guard guard(temporary.path());
   // A failed sync or close (a full disk) is a failed write too: the old file must not be
   // replaced by a torn one.
   const bool written =
@@ -206,11 +225,22 @@ void dir_archive::write_file(const std::string& name, const std::string& data) {
   after_save_step("backed up", target);
 
   bfs::rename(temporary.path(), target, code);
-  if (code) {
-    // Logged under the name that holds the content now, as if it had been renamed from there.
-    const bfs::path kept = keep_unsaved(temporary.path(), temporary_stem);
-    const bfs::path& source = kept.empty() ? temporary.path() : kept;
-    log_error("Error renaming '%s': %s", source.string(), filesystem_error_text(source, target, code));
+  if (!code) {
+    guard.hand_on();
+  } else {
+    boost::system::error_code keep_code;
+    if (keep_unsaved(temporary.path(), temporary_stem, keep_code)) {
+      guard.hand_on();
+      // Logged under the name that holds the content now, as if it had been renamed from there.
+      log_error("Error renaming '%s': %s", temporary_stem.string(),
+                filesystem_error_text(temporary_stem, target, code));
+    } else {
+      // Neither rename went through: both are logged, and the temporary file goes.
+      log_error("Error renaming '%s': %s", temporary.path().string(),
+                filesystem_error_text(temporary.path(), target, code));
+      log_error("Error renaming '%s': %s", temporary.path().string(),
+                filesystem_error_text(temporary.path(), temporary_stem, keep_code));
+    }
   }
   after_save_step("renamed", target);
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <utility>
 
+#include "util/fs/file_permissions.hpp"
 #include "util/fs/host_name.hpp"
 
 namespace tolvane::fs {
@@ -107,32 +108,20 @@ unique_file open_unique_file(const bfs::path& stem, boost::system::error_code& c
   return open_with_mode(stem, 0666, code);
 }
 
-bool take_permissions(int descriptor, const struct stat& replaced) {
-  // The group first: the group bits are meant for the replaced file's group, and a saver that
-  // may not give the new file that group must not hand them to its own.
-  mode_t bits = replaced.st_mode & 0777;
-  struct stat made;
-  if (::fstat(descriptor, &made) != 0) return false;
-  if (made.st_gid != replaced.st_gid && ::fchown(descriptor, static_cast<uid_t>(-1),
-                                                 replaced.st_gid) != 0) {
-    bits &= ~mode_t{070};
-  }
-  return ::fchmod(descriptor, bits) == 0;
-}
-
 unique_file open_replacement_file(const bfs::path& target, const bfs::path& stem,
                                   boost::system::error_code& code) {
-  struct stat replaced;
-  if (::stat(target.c_str(), &replaced) != 0 || !S_ISREG(replaced.st_mode)) {
-    return open_unique_file(stem, code);
+  file_permissions replaced;
+  if (!read_permissions(target, replaced)) {
+    // Nothing there yet: a new file, made as any other. A file that is there but cannot be
+    // looked at may be private, and so is the new one.
+    if (errno == ENOENT || errno == ENOTDIR) return open_unique_file(stem, code);
+    return open_with_mode(stem, 0600, code);
   }
+  if (!S_ISREG(replaced.mode)) return open_unique_file(stem, code);
   // Created private: a reader who opened it under a wider mode from the umask would go on
   // reading it once its bits were narrowed to the replaced file's.
   unique_file file = open_with_mode(stem, 0600, code);
-  if (code) return file;
-  // Where the bits cannot be set (a file system without them) the file stays private, which
-  // never gives anyone more than the replaced file did.
-  take_permissions(file.descriptor(), replaced);
+  if (!code) take_permissions(file.descriptor(), replaced);
   return file;
 }
 

@@ -9,8 +9,6 @@
 // killed midway leaves its own file behind and no other. Safe on any thread, in any process.
 #pragma once
 
-#include <sys/stat.h>
-
 #include <boost/filesystem/path.hpp>
 #include <boost/system/error_code.hpp>
 #include <cstddef>
@@ -67,19 +65,12 @@ class unique_file {
 // not open and `code` says why.
 unique_file open_unique_file(const boost::filesystem::path& stem, boost::system::error_code& code);
 
-// The same for a file that is to be renamed over `target`. When `target` is a regular file
-// (links followed) the new file gets its read, write and execute bits, whatever the umask, so
-// that a save leaves a private file private and a shared one shared; it never gets set-user or
-// set-group bits, which would make the saver's own copy run with its rights. It is made
-// private first and stays so where the bits cannot be set.
+// The same for a file that is to be renamed over `target`: when `target` is a regular file
+// (links followed), the new file is made private and then given its permissions as far as that
+// widens nobody's access (see take_permissions); where `target` is there but cannot be looked
+// at, the new file stays private; otherwise it is made as any new file.
 unique_file open_replacement_file(const boost::filesystem::path& target,
                                   const boost::filesystem::path& stem,
                                   boost::system::error_code& code);
-
-// Gives the open file `descriptor` the permission bits of `replaced` as above: the read, write
-// and execute bits, and the replaced file's group where the caller may give it; where it may
-// not, the group bits are left out, since they were meant for the other group. Returns false
-// when the bits could not be set.
-bool take_permissions(int descriptor, const struct stat& replaced);
 
 }  // namespace tolvane::fs

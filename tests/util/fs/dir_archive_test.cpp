@@ -382,6 +382,49 @@ TEST_F(DirArchive, FailingSavesKeepOneCopyOfTheLatestContent) {
   }
 }
 
+// When the content can be kept nowhere the log says so: the failed rename over the name, then
+// the failed rename over NAME.new.
+TEST_F(DirArchive, AContentThatCanBeKeptNowhereIsLoggedTwice) {
+  write_file(dir / "t/inside.txt", "x");
+  write_file(dir / "t.new/inside.txt", "x");
+  archive->write("t", "new");
+  archive->flush();
+  // The folder's backup fails first, as in any save of a folder's name.
+  std::vector<std::string> errors = log.texts(3);
+  ASSERT_EQ(errors.size(), 3u);
+  EXPECT_EQ(errors[0].rfind("Error backing up '" + (dir / "t") + "': ", 0), 0u) << errors[0];
+  errors.erase(errors.begin());
+  const std::string temporary =
+      path_in(errors[0].substr(0, errors[0].find("': ") + 1), "Error renaming '", "'");
+  EXPECT_TRUE(fs_test::is_unique_name_of(temporary, dir / "t.new")) << errors[0];
+  EXPECT_NE(errors[0].find("\"" + (dir / "t") + "\""), std::string::npos) << errors[0];
+  EXPECT_EQ(errors[1].rfind("Error renaming '" + temporary + "': ", 0), 0u) << errors[1];
+  EXPECT_NE(errors[1].find("\"" + (dir / "t.new") + "\""), std::string::npos) << errors[1];
+  EXPECT_EQ(names_in(dir.str()), std::vector<std::string>({"t", "t.new"}));
+}
+
+// A save that ends with an exception, at whatever step, takes its temporary file with it: only
+// a killed save leaves one behind.
+TEST_F(DirArchive, ASaveEndingInAnExceptionLeavesNoTemporaryFile) {
+  for (const std::string failing_step : {"written", "backed up"}) {
+    fs_test::temp_dir folder;
+    write_file(folder / "f.dat", "old");
+    tolvane::fs::detail::save_step_hook = [&](const char* step, const bfs::path&) {
+      if (step == failing_step) throw std::runtime_error("the disk went away");
+    };
+    {
+      dir_archive saving(folder.str());
+      saving.write("f.dat", "new");
+    }
+    tolvane::fs::detail::save_step_hook = nullptr;
+    const std::vector<std::string> left = failing_step == "written"
+                                              ? std::vector<std::string>{"f.dat"}
+                                              : std::vector<std::string>{"f.dat", "f.dat.bak"};
+    EXPECT_EQ(names_in(folder.str()), left) << failing_step;
+    EXPECT_EQ(read_file(folder / "f.dat"), "old") << failing_step;
+  }
+}
+
 TEST_F(DirArchive, AWriteThatCannotReachTheDiskLeavesTheOldFileInPlace) {
   write_file(dir / "keep.txt", "old");
   {

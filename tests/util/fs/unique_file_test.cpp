@@ -1,10 +1,7 @@
 #include "util/fs/unique_file.hpp"
 
 #include <gtest/gtest.h>
-#include <grp.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <set>
 #include <string>
@@ -111,61 +108,6 @@ TEST(UniqueFile, ReplacementsTakeTheReplacedFilesPermissions) {
     ASSERT_EQ(stat(file.path().c_str(), &info), 0) << c.name;
     EXPECT_EQ(info.st_mode & 07777, c.permissions) << c.name << std::oct << ": " << info.st_mode;
     EXPECT_TRUE(is_unique_name_of(file.path().string(), target + ".new")) << c.name;
-  }
-}
-
-// The group bits of a replaced file are meant for its group: the new file keeps that group,
-// or, where the saver may not give it (a saver outside the group), goes without those bits.
-TEST(UniqueFile, ReplacementsKeepTheGroupOrItsBitsGoUnused) {
-  if (geteuid() != 0) GTEST_SKIP() << "needs root to hand files to other users and groups";
-  constexpr uid_t saver = 65534;         // a user in none of the groups below
-  constexpr gid_t saver_group = 65534;
-  constexpr gid_t other_group = 4242;
-  struct group_case {
-    const char* name;
-    bool saved_by_root;
-    gid_t group;
-    mode_t permissions;
-  };
-  const std::vector<group_case> cases = {
-      {"root keeps any group", true, other_group, 0640},
-      {"a saver outside the group", false, other_group, 0600},
-      {"a saver in its own group", false, saver_group, 0640},
-  };
-  for (const group_case& c : cases) {
-    fs_test::temp_dir dir;
-    ASSERT_EQ(chmod(dir.str().c_str(), 0777), 0);
-    const std::string target = dir / "a.dat";
-    fs_test::write_file(target, "old");
-    ASSERT_EQ(chown(target.c_str(), saver, c.group), 0);
-    ASSERT_EQ(chmod(target.c_str(), 0640), 0);
-
-    // A child changes user, so that this process keeps its own.
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      if (!c.saved_by_root && (setgid(saver_group) != 0 || setgroups(0, nullptr) != 0 ||
-                               setuid(saver) != 0)) {
-        _exit(2);
-      }
-      boost::system::error_code code;
-      tolvane::fs::unique_file file =
-          tolvane::fs::open_replacement_file(target, dir / "made", code);
-      _exit(code || !file.close() ? 3 : 0);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << c.name << ": " << status;
-
-    const std::vector<std::string> names = names_in(dir.str());
-    ASSERT_EQ(names.size(), 2u) << c.name;
-    const std::string made = dir / (names[0] == "a.dat" ? names[1] : names[0]);
-    struct stat info {};
-    ASSERT_EQ(stat(made.c_str(), &info), 0) << c.name;
-    EXPECT_EQ(info.st_mode & 07777, c.permissions) << c.name << std::oct << ": " << info.st_mode;
-    if ((c.permissions & 070) != 0) {
-      EXPECT_EQ(info.st_gid, c.group) << c.name;
-    }
   }
 }
 

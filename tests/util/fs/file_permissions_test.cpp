@@ -1,0 +1,249 @@
+#include "util/fs/file_permissions.hpp"
+
+#include <grp.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "tests/util/fs/fs_fixture.hpp"
+#include "util/fs/backup.hpp"
+#include "util/fs/unique_file.hpp"
+
+namespace {
+
+using fs_test::names_in;
+using fs_test::write_file;
+namespace bfs = boost::filesystem;
+
+constexpr uid_t saver = 65534;  // a user of its own group, in none of the others below
+constexpr gid_t saver_group = 65534;
+constexpr gid_t other_group = 4242;
+constexpr const char* acl_name = "system.posix_acl_access";
+
+// The exit status of a child that could not reach the test's folder as the saver: a private
+// TMPDIR, say. The test is then skipped.
+constexpr int unreachable = 4;
+
+// Runs `save` in a child process as `uid` (with the saver's group, and `extra_group` beside it
+// when not 0) or as root, so that this process keeps its own user.
+int run_as(bool as_root, gid_t extra_group, const std::string& folder,
+           const std::function<bool()>& save) {
+  const pid_t child = fork();
+  if (child < 0) return -1;
+  if (child == 0) {
+    if (!as_root) {
+      const gid_t groups[] = {extra_group};
+      if (setgid(saver_group) != 0 || setgroups(extra_group != 0 ? 1 : 0, groups) != 0 ||
+          setuid(saver) != 0) {
+        _exit(2);
+      }
+    }
+    if (access(folder.c_str(), W_OK | X_OK) != 0) _exit(unreachable);
+    _exit(save() ? 0 : 3);
+  }
+  int status = 0;
+  if (waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
+// Makes the file that is to replace `target` beside it, as a save does.
+bool make_replacement(const std::string& target) {
+  boost::system::error_code code;
+  tolvane::fs::unique_file file =
+      tolvane::fs::open_replacement_file(target, target + ".made", code);
+  return !code && file.close();
+}
+
+// The one file in `folder` besides `old_name`.
+std::string made_beside(const fs_test::temp_dir& folder, const std::string& old_name) {
+  for (const std::string& name : names_in(folder.str())) {
+    if (name != old_name) return folder / name;
+  }
+  return std::string();
+}
+
+// The access list of a file with owner-only rights for its owner and group, and read rights
+// for the saver by name, in the file system's encoding.
+std::string acl_granting_the_saver() {
+  std::string encoded;
+  const auto put = [&](std::uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) encoded.push_back(static_cast<char>((value >> (8 * i)) & 0xff));
+  };
+  put(2, 4);  // version
+  struct entry {
+    std::uint16_t tag, perm;
+    std::uint32_t id;
+  };
+  const entry entries[] = {
+      {0x01, 6, 0xffffffff},  // owner
+      {0x02, 4, saver},       // the saver by name
+      {0x04, 0, 0xffffffff},  // owning group
+      {0x10, 4, 0xffffffff},  // mask
+      {0x20, 0, 0xffffffff},  // others
+  };
+  for (const entry& e : entries) {
+    put(e.tag, 2);
+    put(e.perm, 2);
+    put(e.id, 4);
+  }
+  return encoded;
+}
+
+std::string acl_of(const std::string& name) {
+  std::string value(256, '\0');
+  const ssize_t size = getxattr(name.c_str(), acl_name, value.data(), value.size());
+  value.resize(size < 0 ? 0 : static_cast<std::size_t>(size));
+  return value;
+}
+
+// A save gives the new file the replaced file's permissions as far as that widens nobody's
+// access: whoever changes class (the old group's members when the group cannot be kept, the
+// old owner when the saver is someone else) gets no more than both classes had.
+TEST(FilePermissions, ReplacementsNeverWidenAccess) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to hand files to other users and groups";
+  struct permission_case {
+    const char* name;
+    bool saved_by_root;
+    gid_t saver_in;  // a group the saver belongs to besides its own, or 0
+    uid_t owner;
+    gid_t group;
+    mode_t mode;
+    gid_t folder_group;  // a set-group folder's group, or 0 for a plain folder
+    mode_t expected_mode;
+    gid_t expected_group;
+  };
+  const std::vector<permission_case> cases = {
+      {"root keeps any group", true, 0, saver, other_group, 0640, 0, 0640, other_group},
+      {"set-user program", true, 0, 0, 0, 04755, 0, 0755, 0},
+      {"set-group file", true, 0, 0, other_group, 02750, 0, 0750, other_group},
+      {"a member keeps the group", false, other_group, saver, other_group, 0640, 0, 0640,
+       other_group},
+      {"an outsider drops the group's bits", false, 0, saver, other_group, 0640, 0, 0600,
+       saver_group},
+      // The group was kept out on purpose: its members must not read as others now.
+      {"a group kept out stays out", false, 0, saver, other_group, 0604, 0, 0600, saver_group},
+      {"a file open to all stays open", false, 0, 0, 0, 0666, 0, 0666, saver_group},
+      // The old owner, who had nothing, is one of the others now.
+      {"an owner kept out stays out", false, 0, 0, saver_group, 0077, 0, 0000, saver_group},
+      {"a set-group folder's group is not kept", false, 0, saver, saver_group, 0640, other_group,
+       0640, saver_group},
+      {"nor handed to a group kept out", false, 0, saver, 0, 0604, other_group, 0600, other_group},
+  };
+  for (const permission_case& c : cases) {
+    fs_test::temp_dir folder;
+    ASSERT_EQ(chmod(folder.str().c_str(), 0777), 0);
+    if (c.folder_group != 0) {
+      ASSERT_EQ(chown(folder.str().c_str(), 0, c.folder_group), 0);
+      ASSERT_EQ(chmod(folder.str().c_str(), 02777), 0);
+    }
+    const std::string target = folder / "a.dat";
+    write_file(target, "old");
+    ASSERT_EQ(chown(target.c_str(), c.owner, c.group), 0);
+    ASSERT_EQ(chmod(target.c_str(), c.mode), 0);
+
+    const int status =
+        run_as(c.saved_by_root, c.saver_in, folder.str(), [&] { return make_replacement(target); });
+    if (status == unreachable) GTEST_SKIP() << "the saver cannot reach " << folder.str();
+    ASSERT_EQ(status, 0) << c.name;
+
+    struct stat info {};
+    ASSERT_EQ(stat(made_beside(folder, "a.dat").c_str(), &info), 0) << c.name;
+    EXPECT_EQ(info.st_mode & 07777, c.expected_mode) << c.name << std::oct << ": " << info.st_mode;
+    EXPECT_EQ(info.st_gid, c.expected_group) << c.name;
+  }
+}
+
+// A file the saver cannot look at (behind a folder it may not search) may be private: the new
+// file is too, rather than made as a new one.
+TEST(FilePermissions, AFileThatCannotBeLookedAtKeepsTheNewOnePrivate) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to save as another user";
+  fs_test::temp_dir folder;
+  ASSERT_EQ(chmod(folder.str().c_str(), 0777), 0);
+  write_file(folder / "hidden/a.dat", "old");
+  ASSERT_EQ(chmod((folder / "hidden").c_str(), 0700), 0);
+  const std::string target = folder / "a.dat";
+  bfs::create_symlink(folder / "hidden/a.dat", target);
+
+  const int status = run_as(false, 0, folder.str(), [&] {
+    boost::system::error_code code;
+    const mode_t open_to_all = umask(0);
+    tolvane::fs::unique_file file =
+        tolvane::fs::open_replacement_file(target, folder / "made", code);
+    umask(open_to_all);
+    return !code && file.close();
+  });
+  if (status == unreachable) GTEST_SKIP() << "the saver cannot reach " << folder.str();
+  ASSERT_EQ(status, 0);
+  std::string made;
+  for (const std::string& name : names_in(folder.str())) {
+    if (name.rfind("made.", 0) == 0) made = folder / name;
+  }
+  struct stat info {};
+  ASSERT_EQ(stat(made.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0600u) << std::oct << info.st_mode;
+}
+
+// An access list goes with the file where it means the same (same owner and group), in a save
+// and in a backup copy; where the group changes, only the owner keeps access, since the list's
+// group entry would then speak for another group.
+TEST(FilePermissions, AccessListsGoWithTheFileOrOnlyTheOwnerKeepsAccess) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to save as another user";
+  const std::string acl = acl_granting_the_saver();
+  {
+    fs_test::temp_dir probe;
+    write_file(probe / "f", "");
+    if (setxattr((probe / "f").c_str(), acl_name, acl.data(), acl.size(), 0) != 0) {
+      GTEST_SKIP() << "the file system keeps no access lists";
+    }
+  }
+  struct acl_case {
+    const char* name;
+    bool saved_by_root;
+    gid_t group;
+    bool by_copy;  // the backup of a file that cannot be linked
+    bool acl_kept;
+    mode_t expected_mode;
+  };
+  const std::vector<acl_case> cases = {
+      {"saved by root", true, other_group, false, true, 0640},
+      {"backed up by copy", true, other_group, true, true, 0640},
+      {"saved by an outsider to the group", false, other_group, false, false, 0600},
+  };
+  for (const acl_case& c : cases) {
+    fs_test::temp_dir folder;
+    ASSERT_EQ(chmod(folder.str().c_str(), 0777), 0);
+    const std::string target = folder / "a.dat";
+    write_file(target, "old");
+    ASSERT_EQ(chown(target.c_str(), c.saved_by_root ? 0 : saver, c.group), 0);
+    ASSERT_EQ(setxattr(target.c_str(), acl_name, acl.data(), acl.size(), 0), 0) << c.name;
+
+    const int status = run_as(c.saved_by_root, 0, folder.str(), [&] {
+      if (c.by_copy) {
+        tolvane::fs::keep_backup(
+            target, target + ".bak",
+            [](const bfs::path&, const bfs::path&, boost::system::error_code& code) {
+              code = make_error_code(boost::system::errc::operation_not_permitted);
+            });
+        return true;
+      }
+      return make_replacement(target);
+    });
+    if (status == unreachable) GTEST_SKIP() << "the saver cannot reach " << folder.str();
+    ASSERT_EQ(status, 0) << c.name;
+
+    const std::string made = made_beside(folder, "a.dat");
+    struct stat info {};
+    ASSERT_EQ(stat(made.c_str(), &info), 0) << c.name;
+    EXPECT_EQ(info.st_mode & 07777, c.expected_mode) << c.name << std::oct << ": " << info.st_mode;
+    EXPECT_EQ(acl_of(made) == acl, c.acl_kept) << c.name;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,103 @@
+#include "util/fs/file_permissions.hpp"
+
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace tolvane::fs {
+
+namespace {
+
+constexpr const char* access_acl_name = "system.posix_acl_access";
+
+void keep_stat(const struct stat& info, file_permissions& out) {
+  out.owner = info.st_uid;
+  out.group = info.st_gid;
+  out.mode = info.st_mode;
+}
+
+// Reads the access list through `get` (a getxattr over a name or a descriptor). A file system
+// without lists, or a file without one, gives an empty list.
+template <typename Get>
+bool read_acl(Get get, std::string& out) {
+  out.clear();
+  for (;;) {
+    const ssize_t size = get(nullptr, 0);
+    if (size < 0) return errno == ENODATA || errno == ENOTSUP;
+    out.resize(static_cast<std::size_t>(size));
+    const ssize_t got = get(out.data(), out.size());
+    if (got >= 0) {
+      out.resize(static_cast<std::size_t>(got));
+      return true;
+    }
+    // The list grew between the two calls: ask again.
+    if (errno != ERANGE) return false;
+  }
+}
+
+// The three bits a class of users (owner, group, others) gets.
+struct class_bits {
+  mode_t owner, group, other;
+};
+
+// Who may read the new file: anyone who moves from one class to another (the old owner, when
+// the owner changes; the old group's members and the new group's, when the group changes) gets
+// what both classes allowed on the old file, at most.
+class_bits narrowed(mode_t mode, bool owner_kept, bool group_kept) {
+  class_bits bits{(mode >> 6) & 7, (mode >> 3) & 7, mode & 7};
+  if (!group_kept) bits.group = bits.other = bits.group & bits.other;
+  if (!owner_kept) {
+    bits.group &= bits.owner;
+    bits.other &= bits.owner;
+  }
+  return bits;
+}
+
+}  // namespace
+
+bool read_permissions(const boost::filesystem::path& name, file_permissions& out) {
+  struct stat info;
+  if (::stat(name.c_str(), &info) != 0) return false;
+  keep_stat(info, out);
+  return read_acl(
+      [&](char* data, std::size_t size) {
+        return ::getxattr(name.c_str(), access_acl_name, data, size);
+      },
+      out.access_acl);
+}
+
+bool read_permissions(int descriptor, file_permissions& out) {
+  struct stat info;
+  if (::fstat(descriptor, &info) != 0) return false;
+  keep_stat(info, out);
+  return read_acl(
+      [&](char* data, std::size_t size) {
+        return ::fgetxattr(descriptor, access_acl_name, data, size);
+      },
+      out.access_acl);
+}
+
+void take_permissions(int descriptor, const file_permissions& replaced) {
+  struct stat made;
+  if (::fstat(descriptor, &made) != 0) return;
+  const bool group_kept = made.st_gid == replaced.group ||
+                          ::fchown(descriptor, static_cast<uid_t>(-1), replaced.group) == 0;
+  const bool owner_kept = made.st_uid == replaced.owner;
+  const class_bits bits = narrowed(replaced.mode, owner_kept, group_kept);
+  if (!replaced.access_acl.empty()) {
+    // The list names the owner and group by their place, not by name: it means the same only
+    // on a file with the same owner and group. Elsewhere the owner alone keeps access.
+    const bool copied =
+        owner_kept && group_kept &&
+        ::fchmod(descriptor, (bits.owner << 6) | (bits.group << 3) | bits.other) == 0 &&
+        ::fsetxattr(descriptor, access_acl_name, replaced.access_acl.data(),
+                    replaced.access_acl.size(), 0) == 0;
+    if (!copied) ::fchmod(descriptor, bits.owner << 6);
+    return;
+  }
+  ::fchmod(descriptor, (bits.owner << 6) | (bits.group << 3) | bits.other);
+}
+
+}  // namespace tolvane::fs

@@ -82,19 +82,30 @@ bool read_permissions(int descriptor, file_permissions& out) {
 void take_permissions(int descriptor, const file_permissions& replaced) {
   struct stat made;
   if (::fstat(descriptor, &made) != 0) return;
-  const bool group_kept = made.st_gid == replaced.group ||
-                          ::fchown(descriptor, static_cast<uid_t>(-1), replaced.group) == 0;
-  const bool owner_kept = made.st_uid == replaced.owner;
+  // Whoever may (the super-user) hands the file back to its owner, who would otherwise be
+  // locked out of it; others keep the group where they belong to it.
+  bool owner_kept = made.st_uid == replaced.owner;
+  bool group_kept = made.st_gid == replaced.group;
+  if (!owner_kept && ::fchown(descriptor, replaced.owner, replaced.group) == 0) {
+    owner_kept = group_kept = true;
+  } else if (!group_kept) {
+    group_kept = ::fchown(descriptor, static_cast<uid_t>(-1), replaced.group) == 0;
+  }
   const class_bits bits = narrowed(replaced.mode, owner_kept, group_kept);
   if (!replaced.access_acl.empty()) {
     // The list names the owner and group by their place, not by name: it means the same only
-    // on a file with the same owner and group. Elsewhere the owner alone keeps access.
-    const bool copied =
-        owner_kept && group_kept &&
-        ::fchmod(descriptor, (bits.owner << 6) | (bits.group << 3) | bits.other) == 0 &&
-        ::fsetxattr(descriptor, access_acl_name, replaced.access_acl.data(),
-                    replaced.access_acl.size(), 0) == 0;
+    // on a file with the same owner and group. It sets the mode's bits itself, in one step, so
+    // the file never has the bits without the list. Elsewhere the owner alone keeps access.
+    const bool copied = owner_kept && group_kept &&
+                        ::fsetxattr(descriptor, access_acl_name, replaced.access_acl.data(),
+                                    replaced.access_acl.size(), 0) == 0;
     if (!copied) ::fchmod(descriptor, bits.owner << 6);
+    return;
+  }
+  // A list the new file took from its folder's default would give its named users what the
+  // group bits allow once set: the replaced file had none, so neither has the new one. Where it
+  // cannot go, the file stays private.
+  if (::fremovexattr(descriptor, access_acl_name) != 0 && errno != ENODATA && errno != ENOTSUP) {
     return;
   }
   ::fchmod(descriptor, (bits.owner << 6) | (bits.group << 3) | bits.other);

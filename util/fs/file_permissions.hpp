@@ -29,10 +29,11 @@ bool read_permissions(const boost::filesystem::path& name, file_permissions& out
 bool read_permissions(int descriptor, file_permissions& out);
 
 // Gives the new file `descriptor`, made private (0600) by this process, the permissions of
-// `replaced` as far as that widens nobody's access: the same group where this process may
-// give it, the read, write and execute bits narrowed for whoever changes class, the access
-// list where owner and group are kept. Whatever cannot be set leaves the file narrower, never
-// wider, and is no error: the save goes on.
+// `replaced` as far as that widens nobody's access: the same owner and group where this
+// process may give them, the read, write and execute bits narrowed for whoever changes class,
+// the access list where owner and group are kept and none where the replaced file had none
+// (not one taken from the folder's default). Whatever cannot be set leaves the file narrower,
+// never wider, and is no error: the save goes on.
 void take_permissions(int descriptor, const file_permissions& replaced);
 
 }  // namespace tolvane::fs

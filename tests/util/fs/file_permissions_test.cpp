@@ -117,24 +117,29 @@ TEST(FilePermissions, ReplacementsNeverWidenAccess) {
     mode_t mode;
     gid_t folder_group;  // a set-group folder's group, or 0 for a plain folder
     mode_t expected_mode;
+    uid_t expected_owner;
     gid_t expected_group;
   };
   const std::vector<permission_case> cases = {
-      {"root keeps any group", true, 0, saver, other_group, 0640, 0, 0640, other_group},
-      {"set-user program", true, 0, 0, 0, 04755, 0, 0755, 0},
-      {"set-group file", true, 0, 0, other_group, 02750, 0, 0750, other_group},
-      {"a member keeps the group", false, other_group, saver, other_group, 0640, 0, 0640,
+      // The super-user hands the file back to its owner, who is not locked out of it.
+      {"root keeps owner and group", true, 0, saver, other_group, 0640, 0, 0640, saver,
        other_group},
-      {"an outsider drops the group's bits", false, 0, saver, other_group, 0640, 0, 0600,
+      {"set-user program", true, 0, 0, 0, 04755, 0, 0755, 0, 0},
+      {"set-group file", true, 0, 0, other_group, 02750, 0, 0750, 0, other_group},
+      {"a member keeps the group", false, other_group, saver, other_group, 0640, 0, 0640, saver,
+       other_group},
+      {"an outsider drops the group's bits", false, 0, saver, other_group, 0640, 0, 0600, saver,
        saver_group},
       // The group was kept out on purpose: its members must not read as others now.
-      {"a group kept out stays out", false, 0, saver, other_group, 0604, 0, 0600, saver_group},
-      {"a file open to all stays open", false, 0, 0, 0, 0666, 0, 0666, saver_group},
+      {"a group kept out stays out", false, 0, saver, other_group, 0604, 0, 0600, saver,
+       saver_group},
+      {"a file open to all stays open", false, 0, 0, 0, 0666, 0, 0666, saver, saver_group},
       // The old owner, who had nothing, is one of the others now.
-      {"an owner kept out stays out", false, 0, 0, saver_group, 0077, 0, 0000, saver_group},
+      {"an owner kept out stays out", false, 0, 0, saver_group, 0077, 0, 0000, saver, saver_group},
       {"a set-group folder's group is not kept", false, 0, saver, saver_group, 0640, other_group,
-       0640, saver_group},
-      {"nor handed to a group kept out", false, 0, saver, 0, 0604, other_group, 0600, other_group},
+       0640, saver, saver_group},
+      {"nor handed to a group kept out", false, 0, saver, 0, 0604, other_group, 0600, saver,
+       other_group},
   };
   for (const permission_case& c : cases) {
     fs_test::temp_dir folder;
@@ -156,6 +161,7 @@ TEST(FilePermissions, ReplacementsNeverWidenAccess) {
     struct stat info {};
     ASSERT_EQ(stat(made_beside(folder, "a.dat").c_str(), &info), 0) << c.name;
     EXPECT_EQ(info.st_mode & 07777, c.expected_mode) << c.name << std::oct << ": " << info.st_mode;
+    EXPECT_EQ(info.st_uid, c.expected_owner) << c.name;
     EXPECT_EQ(info.st_gid, c.expected_group) << c.name;
   }
 }
@@ -208,13 +214,18 @@ TEST(FilePermissions, AccessListsGoWithTheFileOrOnlyTheOwnerKeepsAccess) {
     bool saved_by_root;
     gid_t group;
     bool by_copy;  // the backup of a file that cannot be linked
+    // Where the list is: on the replaced file, or only as its folder's default for new files.
+    bool in_folder_default;
     bool acl_kept;
     mode_t expected_mode;
   };
   const std::vector<acl_case> cases = {
-      {"saved by root", true, other_group, false, true, 0640},
-      {"backed up by copy", true, other_group, true, true, 0640},
-      {"saved by an outsider to the group", false, other_group, false, false, 0600},
+      {"saved by root", true, other_group, false, false, true, 0640},
+      {"backed up by copy", true, other_group, true, false, true, 0640},
+      {"saved by an outsider to the group", false, other_group, false, false, false, 0600},
+      // The folder's default would let the saver by name read what the group may read.
+      {"a file without a list in a folder with one", true, other_group, false, true, false, 0640},
+      {"backed up by copy there", true, other_group, true, true, false, 0640},
   };
   for (const acl_case& c : cases) {
     fs_test::temp_dir folder;
@@ -222,7 +233,14 @@ TEST(FilePermissions, AccessListsGoWithTheFileOrOnlyTheOwnerKeepsAccess) {
     const std::string target = folder / "a.dat";
     write_file(target, "old");
     ASSERT_EQ(chown(target.c_str(), c.saved_by_root ? 0 : saver, c.group), 0);
-    ASSERT_EQ(setxattr(target.c_str(), acl_name, acl.data(), acl.size(), 0), 0) << c.name;
+    if (c.in_folder_default) {
+      ASSERT_EQ(chmod(target.c_str(), 0640), 0);
+      ASSERT_EQ(
+          setxattr(folder.str().c_str(), "system.posix_acl_default", acl.data(), acl.size(), 0), 0)
+          << c.name;
+    } else {
+      ASSERT_EQ(setxattr(target.c_str(), acl_name, acl.data(), acl.size(), 0), 0) << c.name;
+    }
 
     const int status = run_as(c.saved_by_root, 0, folder.str(), [&] {
       if (c.by_copy) {
@@ -242,7 +260,7 @@ TEST(FilePermissions, AccessListsGoWithTheFileOrOnlyTheOwnerKeepsAccess) {
     struct stat info {};
     ASSERT_EQ(stat(made.c_str(), &info), 0) << c.name;
     EXPECT_EQ(info.st_mode & 07777, c.expected_mode) << c.name << std::oct << ": " << info.st_mode;
-    EXPECT_EQ(acl_of(made) == acl, c.acl_kept) << c.name;
+    EXPECT_EQ(acl_of(made), c.acl_kept ? acl : std::string()) << c.name;
   }
 }
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <iterator>
+#include <numeric>
+#include <vector>
 
 #include "util/log.hpp"
 
@@ -25,10 +27,16 @@ wide_int dot(vec a, vec b) { return a.x * b.x + a.y * b.y; }
 wide_int cross(vec a, vec b) { return a.x * b.y - a.y * b.x; }
 vec wide(point p) { return {p.x, p.y}; }
 point narrow(vec v) { return {static_cast<std::int32_t>(v.x), static_cast<std::int32_t>(v.y)}; }
+bool is_zero(vec v) { return v.x == 0 && v.y == 0; }
 
 wide_int absolute(wide_int v) { return v < 0 ? -v : v; }
+int sign(wide_int v) { return (v > 0) - (v < 0); }
 
 wide_int gcd(wide_int a, wide_int b) {
+  // Directions and moves fit 64 bits, where the division is far cheaper.
+  if (a <= INT64_MAX && b <= INT64_MAX) {
+    return std::gcd(static_cast<std::int64_t>(a), static_cast<std::int64_t>(b));
+  }
   while (b != 0) {
     const wide_int r = a % b;
     a = b;
@@ -48,6 +56,9 @@ wide_int floor_div(wide_int a, wide_int b) {
   return (a % b != 0 && ((a < 0) != (b < 0))) ? q - 1 : q;
 }
 
+vec start_of(const edge& e) { return {e.x0, e.y0}; }
+vec end_of(const edge& e) { return {e.x1, e.y1}; }
+
 // Where self, moving by m, meets world: the contact distance along self's normal as
 // nC + quotient_numerator / quotient_denominator (the quotient part only for codes 0 and
 // 1), and the normal's dot product with the move.
@@ -63,12 +74,14 @@ struct contact {
 contact find_contact(const edge& self, const edge& world, point move) {
   contact result;
   const vec m = wide(move);
-  if (m.x == 0 && m.y == 0) return result;
-  const vec a{self.x0, self.y0}, b{self.x1, self.y1};
-  const vec c{world.x0, world.y0}, d{world.x1, world.y1};
+  if (is_zero(m)) return result;
+  const vec a = start_of(self), b = end_of(self);
+  const vec c = start_of(world), d = end_of(world);
   const vec direction = b - a;
   const vec normal = reduced({direction.y, -direction.x});
-  const vec across = reduced({-m.y, m.x});
+  // Places across the move are only compared and divided by one another, so the
+  // perpendicular needs no reducing.
+  const vec across{-m.y, m.x};
   const auto s = [&](vec p) { return dot(p - a, across); };
   const auto n = [&](vec p) { return dot(p - a, normal); };
   const wide_int sb = s(b), sc = s(c), sd = s(d);
@@ -98,24 +111,32 @@ contact find_contact(const edge& self, const edge& world, point move) {
   return result;
 }
 
+bool faces(const edge& world, vec m) {
+  return dot(m, {wide_int{world.y1} - world.y0, wide_int{world.x0} - world.x1}) < 0;
+}
+
+// Whether the edges cross at a point inside both; touching does not count.
+bool cross_properly(const edge& p, const edge& q) {
+  const vec a = start_of(p), b = end_of(p), c = start_of(q), d = end_of(q);
+  return sign(cross(b - a, c - a)) * sign(cross(b - a, d - a)) < 0 &&
+         sign(cross(d - c, a - c)) * sign(cross(d - c, b - c)) < 0;
+}
+
 // Whether self, moved by v, goes into or through world on the way. The moves at which the two
 // edges touch form the parallelogram world - self, or a segment when they are parallel: the
 // path from 0 to v passes the world edge when it meets the inside of that set, or crosses the
 // segment. Ending on its border, touching, stays allowed; so does sliding along it.
 bool path_enters(const edge& self, const edge& world, vec v) {
-  const vec a{self.x0, self.y0}, b{self.x1, self.y1};
-  const vec c{world.x0, world.y0}, d{world.x1, world.y1};
+  const vec a = start_of(self), b = end_of(self);
+  const vec c = start_of(world), d = end_of(world);
   const vec self_direction = b - a, world_direction = d - c;
   const vec corners[4] = {c - a, c - b, d - b, d - a};
   if (cross(self_direction, world_direction) == 0) {
-    const vec line = self_direction == vec{0, 0} ? world_direction : self_direction;
+    const vec line = is_zero(self_direction) ? world_direction : self_direction;
     const auto along = [&](vec p) { return dot(p, line); };
     const auto [first, last] = std::minmax_element(
         std::begin(corners), std::end(corners), [&](vec p, vec q) { return along(p) < along(q); });
-    const auto side = [](vec from, vec to, vec p) {
-      const wide_int turn = cross(to - from, p - from);
-      return (turn > 0) - (turn < 0);
-    };
+    const auto side = [](vec from, vec to, vec p) { return sign(cross(to - from, p - from)); };
     const vec origin{0, 0};
     return side(*first, *last, origin) * side(*first, *last, v) < 0 &&
            side(origin, v, *first) * side(origin, v, *last) < 0;
@@ -124,7 +145,7 @@ bool path_enters(const edge& self, const edge& world, vec v) {
   const vec axes[3] = {
       {-self_direction.y, self_direction.x}, {-world_direction.y, world_direction.x}, {-v.y, v.x}};
   for (const vec axis : axes) {
-    if (axis == vec{0, 0}) continue;
+    if (is_zero(axis)) continue;
     wide_int low = dot(corners[0], axis), high = low;
     for (const vec corner : corners) {
       low = std::min(low, dot(corner, axis));
@@ -138,36 +159,143 @@ bool path_enters(const edge& self, const edge& world, vec v) {
   return true;
 }
 
-// The move that a contact allows: m scaled by distance / along (along > 0), each part rounded
-// toward zero so that it never goes further along m than the exact move.
-struct rounded_move {
-  vec move;
-  wide_int along;     // m's dot product with the contact's normal
-  std::int32_t code;  // the contact's code, -1 for none
-
-  rounded_move(vec m, wide_int distance, wide_int along_, std::int32_t code_)
-      : move{m.x * distance / along_, m.y * distance / along_}, along(along_), code(code_) {}
-};
-
-// Rounding to whole units moves an edge sideways too, which can carry it into a sloped world
-// edge or past a parallel one: shorter moves are tried, one distance step at a time, until
-// `enters` no longer holds. Distances that give the same whole-unit move are skipped.
-template <typename Enters>
-rounded_move shorten_while(vec m, rounded_move allowed, Enters enters) {
-  while (!(allowed.move == vec{0, 0}) && enters(allowed.move)) {
-    wide_int previous = -1;
-    for (const auto& [part, move_part] :
-         {std::pair{allowed.move.x, m.x}, std::pair{allowed.move.y, m.y}}) {
-      if (part == 0) continue;
-      previous = std::max(previous, (absolute(part) * allowed.along - 1) / absolute(move_part));
-    }
-    allowed = rounded_move(m, previous, allowed.along, allowed.code);
-  }
-  return allowed;
+// Whether moving self by v carries it into or through world from the side world blocks. A
+// pair that already crosses keeps moving as it would without the check: refusing every move
+// would freeze a shape that starts across a world edge.
+bool pair_blocks(const edge& self, const edge& world, vec v) {
+  return faces(world, v) && path_enters(self, world, v) && !cross_properly(self, world);
 }
 
-bool faces(const edge& world, vec m) {
-  return dot(m, {wide_int{world.y1} - world.y0, wide_int{world.x0} - world.x1}) < 0;
+struct bounds {
+  std::int64_t x0, y0, x1, y1;
+};
+
+bounds bounds_of(const edge& e) {
+  return {std::min(e.x0, e.x1), std::min(e.y0, e.y1), std::max(e.x0, e.x1),
+          std::max(e.y0, e.y1)};
+}
+
+// Whether the box self sweeps while moving by v overlaps world's box by more than a border;
+// an edge can only enter one whose box it does.
+bool sweep_overlaps(const bounds& self, const bounds& world, vec v) {
+  const auto vx = static_cast<std::int64_t>(v.x), vy = static_cast<std::int64_t>(v.y);
+  return self.x0 + std::min<std::int64_t>(vx, 0) < world.x1 &&
+         world.x0 < self.x1 + std::max<std::int64_t>(vx, 0) &&
+         self.y0 + std::min<std::int64_t>(vy, 0) < world.y1 &&
+         world.y0 < self.y1 + std::max<std::int64_t>(vy, 0);
+}
+
+// Whether moving by v carries any edge of self into a world edge that faces v, leading,
+// parallel and back edges alike: rounding moves them all sideways.
+bool any_pair_blocks(const edge* self, std::size_t self_count, const edge* world,
+                     std::size_t world_count, vec v) {
+  for (std::size_t i = 0; i < world_count; ++i) {
+    if (!faces(world[i], v)) continue;
+    const bounds world_box = bounds_of(world[i]);
+    for (std::size_t j = 0; j < self_count; ++j) {
+      if (!sweep_overlaps(bounds_of(self[j]), world_box, v)) continue;
+      if (path_enters(self[j], world[i], v) && !cross_properly(self[j], world[i])) return true;
+    }
+  }
+  return false;
+}
+
+// The whole-unit moves along m: m * step / steps, each part rounded toward zero so that it
+// never goes further along m than the exact move, for step from 0 to steps. steps is a
+// multiple of both parts of m, so every whole-unit move that rounding m * r (0 <= r <= 1)
+// can give is one of them.
+struct move_ray {
+  vec m;
+  wide_int steps;
+
+  // The ray through m scaled by distance / along (0 <= distance <= along), and that move's step.
+  static std::pair<move_ray, wide_int> through(vec m, wide_int distance, wide_int along) {
+    const wide_int refine = std::max<wide_int>(absolute(m.x), 1) * std::max<wide_int>(absolute(m.y), 1);
+    return {move_ray{m, along * refine}, distance * refine};
+  }
+
+  vec at(wide_int step) const { return {m.x * step / steps, m.y * step / steps}; }
+
+  // The largest step below `step` whose move differs from the move at `step` (not zero).
+  wide_int previous(wide_int step) const {
+    const vec move = at(step);
+    wide_int result = 0;
+    for (const auto& [part, m_part] : {std::pair{move.x, m.x}, std::pair{move.y, m.y}}) {
+      if (part == 0) continue;
+      result = std::max(result, (absolute(part) * steps - 1) / absolute(m_part));
+    }
+    return result;
+  }
+};
+
+// How many whole-unit moves are tried one by one before searching by halves: rounding
+// usually oversteps by a unit or two.
+constexpr int steps_back = 4;
+
+// The step of the longest move on the ray, from `start` down, that `blocks` does not refuse:
+// `start` when its move passes, else one of the next few moves back, else one found by halves
+// between the zero move, which always passes, and the shortest move known to be refused.
+// The search by halves keeps the cost of a long move to the logarithm of its length.
+template <typename Blocks>
+wide_int longest_clear_step(const move_ray& ray, wide_int start, Blocks blocks) {
+  wide_int high = start;
+  for (int tried = 0; tried <= steps_back; ++tried) {
+    const vec move = ray.at(high);
+    if (is_zero(move) || !blocks(move)) return high;
+    if (tried < steps_back) high = ray.previous(high);
+  }
+  wide_int low = 0;
+  vec low_move{0, 0}, high_move = ray.at(high);
+  while (true) {
+    const wide_int below = ray.previous(high);
+    if (below <= low || ray.at(below) == low_move) return low;
+    const wide_int middle = low + (high - low) / 2;
+    const vec move = ray.at(middle);
+    // Steps that give the move at either end need no check.
+    if (move == high_move || (!(move == low_move) && blocks(move))) {
+      high = middle;
+      high_move = move;
+    } else {
+      low = middle;
+      low_move = move;
+    }
+  }
+}
+
+// A move on a ray: where a contact stops self, or the whole requested move.
+struct ray_move {
+  move_ray ray;
+  wide_int step;
+  std::int32_t code;  // the contact's code, -1 for none
+
+  vec move() const { return ray.at(step); }
+};
+
+ray_move unlimited_move(vec m) {
+  const auto [ray, step] = move_ray::through(m, 1, 1);
+  return {ray, step, -1};
+}
+
+// Where the contact of self with world stops the move, rounded but not yet checked: code -1
+// and m itself when the move reaches no contact.
+ray_move rounded_contact(const edge& self, const edge& world, point move) {
+  const contact c = find_contact(self, world, move);
+  const vec m = wide(move);
+  if (!c.hit) return unlimited_move(m);
+  // Rounded down: the contact may fall short of the exact distance but never pass it.
+  const wide_int distance = c.base + floor_div(c.numerator, c.denominator);
+  if (distance < 0 || distance >= c.move_along_normal) return unlimited_move(m);
+  const auto [ray, step] = move_ray::through(m, distance, c.move_along_normal);
+  return {ray, step, c.code};
+}
+
+// The contact's own allowed move: rounding to whole units moves the edge sideways too, which
+// can carry it into a sloped world edge or past a parallel one.
+ray_move own_move(const edge& self, const edge& world, ray_move rounded) {
+  if (rounded.code < 0) return rounded;
+  rounded.step = longest_clear_step(rounded.ray, rounded.step,
+                                    [&](vec v) { return pair_blocks(self, world, v); });
+  return rounded;
 }
 
 // The two directions self (a to b) may slide along after touching world (c to d): each runs
@@ -187,35 +315,6 @@ std::pair<vec, vec> slide_directions(vec a, vec b, vec c, vec d, std::int32_t co
   }
 }
 
-// The move self may make against world, with the contact that limits it; code -1 and m
-// itself when the move reaches no contact.
-rounded_move contact_move(const edge& self, const edge& world, point move) {
-  const contact c = find_contact(self, world, move);
-  const vec m = wide(move);
-  const rounded_move unlimited(m, 1, 1, -1);
-  if (!c.hit) return unlimited;
-  // Rounded down: the contact may fall short of the exact distance but never pass it.
-  const wide_int distance = c.base + floor_div(c.numerator, c.denominator);
-  if (distance < 0 || distance >= c.move_along_normal) return unlimited;
-  return shorten_while(m, rounded_move(m, distance, c.move_along_normal, c.code),
-                       [&](vec v) { return path_enters(self, world, v); });
-}
-
-// Whether moving by v carries an edge of self that leads the move m into a world edge that
-// faces m. These are the pairs that can block m at all.
-bool enters_any(const edge* self, std::size_t self_count, const edge* world,
-                std::size_t world_count, vec m, vec v) {
-  for (std::size_t i = 0; i < world_count; ++i) {
-    if (!faces(world[i], m)) continue;
-    for (std::size_t j = 0; j < self_count; ++j) {
-      const edge& e = self[j];
-      const vec normal{wide_int{e.y1} - e.y0, wide_int{e.x0} - e.x1};
-      if (dot(m, normal) > 0 && path_enters(e, world[i], v)) return true;
-    }
-  }
-  return false;
-}
-
 void warn_if_too_many(std::size_t count, const char* message) {
   if (count > 64) log_error(message);
 }
@@ -231,9 +330,9 @@ edge_frame_record edge_frame(point m, point direction, point origin) {
 }
 
 std::pair<point, std::int32_t> edge_contact(const edge& self, const edge& world, point m) {
-  const rounded_move allowed = contact_move(self, world, m);
+  const ray_move allowed = own_move(self, world, rounded_contact(self, world, m));
   if (allowed.code < 0) return {m, -1};
-  return {narrow(allowed.move), allowed.code};
+  return {narrow(allowed.move()), allowed.code};
 }
 
 std::pair<bool, boost::rational<std::int32_t>> intersect_edges(const edge& self, const edge& world,
@@ -261,33 +360,42 @@ collision_result find_collisions(const edge* self, std::size_t self_count, const
                                  std::size_t world_count, point m) {
   warn_if_too_many(self_count, "Unable to report all collisions: self bounds > 64");
   warn_if_too_many(world_count, "Unable to report all collisions: world bounds > 64");
-  collision_result result;
-  result.move = m;
+  struct limit {
+    std::size_t self_index, world_index;
+    wide_int own_length;  // squared length of the contact's own allowed move
+  };
+  std::vector<limit> limits;
   const vec full = wide(m);
-  rounded_move best(full, 1, 1, -1);
+  ray_move shortest = unlimited_move(full);
+  wide_int shortest_length = dot(full, full);
   for (std::size_t i = 0; i < world_count; ++i) {
     if (!faces(world[i], full)) continue;
     for (std::size_t j = 0; j < self_count; ++j) {
-      const rounded_move v = contact_move(self[j], world[i], m);
-      if (v.move == full) continue;
-      const wide_int length = dot(v.move, v.move);
-      const wide_int best_length = dot(best.move, best.move);
-      if (length > best_length) continue;
-      if (length < best_length) {
-        best = v;
-        result.self_mask = 0;
-        result.world_mask = 0;
+      const ray_move rounded = rounded_contact(self[j], world[i], m);
+      if (rounded.code < 0) continue;
+      const vec own = own_move(self[j], world[i], rounded).move();
+      limits.push_back({j, i, dot(own, own)});
+      const vec move = rounded.move();
+      if (dot(move, move) < shortest_length) {
+        shortest = rounded;
+        shortest_length = dot(move, move);
       }
-      if (j < 64) result.self_mask |= std::uint64_t{1} << j;
-      if (i < 64) result.world_mask |= std::uint64_t{1} << i;
     }
   }
-  if (best.code < 0) return result;
-  // The rounded move keeps its own edge clear of the world, but its sideways part can still
-  // push a neighbouring edge, one that only grazed a world edge along m, into it.
-  best = shorten_while(
-      full, best, [&](vec v) { return enters_any(self, self_count, world, world_count, full, v); });
-  result.move = narrow(best.move);
+  // The shortest rounded contact keeps its own edge clear of its world edge once shortened,
+  // but rounding moves every edge of self sideways, and the move that no contact limits can
+  // still carry a back edge into a world edge inside the outline.
+  const wide_int clear = longest_clear_step(shortest.ray, shortest.step, [&](vec v) {
+    return any_pair_blocks(self, self_count, world, world_count, v);
+  });
+  const vec move = shortest.ray.at(clear);
+  collision_result result;
+  result.move = narrow(move);
+  for (const limit& l : limits) {
+    if (l.own_length != dot(move, move)) continue;
+    if (l.self_index < 64) result.self_mask |= std::uint64_t{1} << l.self_index;
+    if (l.world_index < 64) result.world_mask |= std::uint64_t{1} << l.world_index;
+  }
   return result;
 }
 
@@ -295,7 +403,6 @@ bool compare_slide_directions(point a, point b, point m) {
   const vec ra = reduced(wide(a)), rb = reduced(wide(b)), rm = reduced(wide(m));
   const wide_int da = dot(rm, ra);
   const wide_int db = dot(rm, rb);
-  const auto sign = [](wide_int v) { return v < 0 ? -1 : (v > 0 ? 1 : 0); };
   return sign(da) * da * da * dot(rb, rb) < sign(db) * db * db * dot(ra, ra);
 }
 

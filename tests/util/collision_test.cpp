@@ -89,20 +89,24 @@ class draws {
   std::uint64_t state_;
 };
 
+// 128 bits hold every product the checks below form from coordinates and moves of up to
+// +-500000 (a moment's numerator and denominator, times a position, times a direction).
+using wide = __int128;
+
 struct vec2 {
-  std::int64_t x, y;
+  wide x, y;
 };
 vec2 operator-(vec2 a, vec2 b) { return {a.x - b.x, a.y - b.y}; }
-std::int64_t dot(vec2 a, vec2 b) { return a.x * b.x + a.y * b.y; }
-std::int64_t cross(vec2 a, vec2 b) { return a.x * b.y - a.y * b.x; }
+vec2 operator+(vec2 a, vec2 b) { return {a.x + b.x, a.y + b.y}; }
+vec2 operator*(vec2 a, wide k) { return {a.x * k, a.y * k}; }
+wide dot(vec2 a, vec2 b) { return a.x * b.x + a.y * b.y; }
+wide cross(vec2 a, vec2 b) { return a.x * b.y - a.y * b.x; }
+int sign(wide v) { return (v > 0) - (v < 0); }
 vec2 start_of(const edge& e) { return {e.x0, e.y0}; }
 vec2 end_of(const edge& e) { return {e.x1, e.y1}; }
 
 // The sign of the turn from a to b to p.
-int turn(vec2 a, vec2 b, vec2 p) {
-  const __int128 value = __int128{b.x - a.x} * (p.y - a.y) - __int128{b.y - a.y} * (p.x - a.x);
-  return (value > 0) - (value < 0);
-}
+int turn(vec2 a, vec2 b, vec2 p) { return sign(cross(b - a, p - a)); }
 
 // Whether the segments ab and cd cross at a point inside both; touching and overlapping do not
 // count.
@@ -131,8 +135,9 @@ TEST(EdgeContact, RoundedMovesNeverPassTheContact) {
       {"negative part", edge{6, -7, 6, 2}, edge{10, -10, -8, -8}, {10, -8}, {3, -2}, 0},
       // Rounded toward zero, (0, 1): the start climbs through the edge just above it.
       {"sideways rounding", edge{0, 0, 1, -7}, edge{-17, 4, 5, 0}, {-9, 11}, {0, 0}, 0},
-      // Rounded toward zero, (3, 0): the edge ends behind the parallel world edge.
-      {"parallel edges", edge{0, 0, -20, 10}, edge{-22, 12, 2, 0}, {5, -1}, {1, 0}, 3},
+      // Rounded toward zero, (3, 0): the edge ends behind the parallel world edge; at (2, 0)
+      // it lies on it.
+      {"parallel edges", edge{0, 0, -20, 10}, edge{-22, 12, 2, 0}, {5, -1}, {2, 0}, 3},
   };
   for (const auto& c : cases) {
     const auto [allowed, code] = tolvane::edge_contact(c.self, c.world, c.m);
@@ -266,72 +271,78 @@ bool segments_touch(const edge& p, const edge& q) {
          (s3 == 0 && within(c, d, a)) || (s4 == 0 && within(c, d, b));
 }
 
-// A moment of a move, as the fraction `numerator / denominator` of it.
+// A moment of a move, as the fraction `numerator / denominator` of it (denominator > 0).
 struct moment {
-  __int128 numerator, denominator;
+  wide numerator, denominator;
 };
 
-// Both edges at moment t of self's move by v, every coordinate multiplied by t's denominator
-// so that the positions stay whole numbers.
-struct positions {
-  vec2 a, b, c, d;
-  positions(const edge& self, const edge& world, point v, moment t) {
-    const auto scaled = [&](std::int32_t x, std::int32_t y, point shift) {
-      return vec2{static_cast<std::int64_t>(x * t.denominator + shift.x * t.numerator),
-                  static_cast<std::int64_t>(y * t.denominator + shift.y * t.numerator)};
-    };
-    a = scaled(self.x0, self.y0, v);
-    b = scaled(self.x1, self.y1, v);
-    c = scaled(world.x0, world.y0, {0, 0});
-    d = scaled(world.x1, world.y1, {0, 0});
-  }
-  bool edges_cross() const { return cross_properly(a, b, c, d); }
-  // On one line and sharing more than a point.
-  bool lie_on_each_other() const {
-    if (turn(c, d, a) != 0 || turn(c, d, b) != 0) return false;
-    const vec2 line = d - c;
-    const std::int64_t a_at = dot(a - c, line), b_at = dot(b - c, line);
-    return std::max(a_at, b_at) > 0 && std::min(a_at, b_at) < dot(line, line);
+bool earlier(moment p, moment q) {
+  return p.numerator * q.denominator < q.numerator * p.denominator;
+}
+
+// A quantity that changes steadily over the move: `value + t * rate` at moment t.
+struct linear {
+  wide value, rate;
+  // Its value at moment t, times t's denominator.
+  wide at(moment t) const { return value * t.denominator + rate * t.numerator; }
+  // Its sign right after moment t.
+  int sign_after(moment t) const {
+    const wide scaled = at(t);
+    return scaled != 0 ? sign(scaled) : sign(rate);
   }
 };
 
-// Whether self, moving by v from where it lies (not touching world), goes into or through
-// world on the way, looked at moment by moment with exact orientation tests. Which side of
-// the other's line each end lies on changes only at a few moments; between two of them the
-// edges either cross all along or not at all, so each stretch is looked at in its middle. A
-// parallel edge passes the other at the one moment it lies on it. Crossing at the end counts;
-// touching at the end does not.
+// Whether self, moving by v, goes into or through world on the way, looked at moment by moment
+// with exact orientation tests. The side of the other's line that each end lies on changes only
+// at a few moments; between two of them the edges cross all along or not at all. Parallel
+// edges pass each other at the one moment they lie on one line. Crossing at the end counts;
+// touching at the end, and sliding along world, do not. A pair that crosses at the start
+// counts as passing.
 bool move_passes(const edge& self, const edge& world, point v) {
   const vec2 a = start_of(self), b = end_of(self), c = start_of(world), d = end_of(world);
-  const vec2 self_direction = b - a, world_direction = d - c, path{v.x, v.y};
-  std::vector<moment> events;
-  const auto add_event = [&](__int128 numerator, __int128 denominator) {
-    if (denominator < 0) numerator = -numerator, denominator = -denominator;
-    if (denominator != 0 && numerator > 0 && numerator < denominator)
-      events.push_back({numerator, denominator});
-  };
-  // An end of self reaching the world edge's line, or an end of world reaching self's line.
-  add_event(-cross(world_direction, a - c), cross(world_direction, path));
-  add_event(-cross(world_direction, b - c), cross(world_direction, path));
-  add_event(cross(self_direction, c - a), cross(self_direction, path));
-  add_event(cross(self_direction, d - a), cross(self_direction, path));
-  std::sort(events.begin(), events.end(), [](moment p, moment q) {
-    return p.numerator * q.denominator < q.numerator * p.denominator;
-  });
-
-  const bool crosses_the_line = cross(world_direction, path) != 0;
-  moment previous{0, 1};
-  for (const moment event : events) {
-    const moment middle{
-        previous.numerator * event.denominator + event.numerator * previous.denominator,
-        2 * previous.denominator * event.denominator};
-    if (positions(self, world, v, middle).edges_cross()) return true;
-    if (crosses_the_line && positions(self, world, v, event).lie_on_each_other()) return true;
-    previous = event;
+  const vec2 path{v.x, v.y};
+  // The turns of self's ends about world's line, and of world's ends about self's line.
+  const linear a_side{cross(d - c, a - c), cross(d - c, path)};
+  const linear b_side{cross(d - c, b - c), cross(d - c, path)};
+  const linear c_side{cross(b - a, c - a), -cross(b - a, path)};
+  const linear d_side{cross(b - a, d - a), -cross(b - a, path)};
+  std::vector<moment> moments = {{0, 1}};
+  for (const linear& f : {a_side, b_side, c_side, d_side}) {
+    const moment zero = f.rate < 0 ? moment{f.value, -f.rate} : moment{-f.value, f.rate};
+    if (zero.denominator != 0 && zero.numerator > 0 && zero.numerator < zero.denominator)
+      moments.push_back(zero);
   }
-  const moment middle{previous.numerator + previous.denominator, 2 * previous.denominator};
-  return positions(self, world, v, middle).edges_cross() ||
-         positions(self, world, v, {1, 1}).edges_cross();
+  std::sort(moments.begin(), moments.end(), earlier);
+  const auto lie_on_each_other = [&](moment t) {
+    if (a_side.at(t) != 0 || b_side.at(t) != 0) return false;
+    const vec2 line = d - c;
+    const wide a_at = dot(a * t.denominator + path * t.numerator - c * t.denominator, line);
+    const wide b_at = dot(b * t.denominator + path * t.numerator - c * t.denominator, line);
+    return std::max(a_at, b_at) > 0 && std::min(a_at, b_at) < dot(line, line) * t.denominator;
+  };
+  for (const moment t : moments) {
+    if (a_side.sign_after(t) * b_side.sign_after(t) < 0 &&
+        c_side.sign_after(t) * d_side.sign_after(t) < 0)
+      return true;
+    if (t.numerator > 0 && a_side.rate != 0 && lie_on_each_other(t)) return true;
+  }
+  return false;
+}
+
+bool faces(const edge& world, point v) {
+  return wide{v.x} * (wide{world.y1} - world.y0) + wide{v.y} * (wide{world.x0} - world.x1) < 0;
+}
+
+// Whether moving by v carries any edge of self into or through a world edge that faces v,
+// leaving out the pairs that cross already at the start.
+bool any_edge_passes(const std::vector<edge>& self, const std::vector<edge>& world, point v) {
+  for (const edge& w : world) {
+    if (!faces(w, v)) continue;
+    for (const edge& side : self) {
+      if (!segments_cross(side, w) && move_passes(side, w, v)) return true;
+    }
+  }
+  return false;
 }
 
 // A world edge drawn at random, turned to face the move; false when it runs along the move,
@@ -362,7 +373,8 @@ TEST(EdgeContact, MovesInEveryDirectionStopBeforeTheWorldEdge) {
 
     const auto [allowed, code] = tolvane::edge_contact(self, world, m);
     if (code >= 0) ++contacts;
-    ASSERT_FALSE(move_passes(self, world, allowed))
+    // A rounded move that no longer faces the world edge may cross it from behind.
+    ASSERT_FALSE(faces(world, allowed) && move_passes(self, world, allowed))
         << "self (" << self.x0 << "," << self.y0 << ")-(" << self.x1 << "," << self.y1
         << ") world (" << world.x0 << "," << world.y0 << ")-(" << world.x1 << "," << world.y1
         << ") move (" << m.x << "," << m.y << ") allowed (" << allowed.x << "," << allowed.y << ")";
@@ -409,7 +421,7 @@ TEST(FindCollisions, ConvexShapesMovingAnyWayNeverPassAWorldEdge) {
           tolvane::find_collisions(outline.data(), outline.size(), &world, 1, m);
       if (result.world_mask != 0) ++contacts;
       for (const edge& side : outline) {
-        ASSERT_FALSE(move_passes(side, world, result.move))
+        ASSERT_FALSE(faces(world, result.move) && move_passes(side, world, result.move))
             << shape.name << ": world (" << world.x0 << "," << world.y0 << ")-(" << world.x1 << ","
             << world.y1 << ") move (" << m.x << "," << m.y << ") allowed (" << result.move.x << ","
             << result.move.y << ")";

@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <iterator>
+#include <numeric>
+#include <ostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -475,6 +478,195 @@ TEST(SlideVector, ProjectsOntoTheBlockingEdge) {
         tolvane::slide_vector(c.self.data(), c.self.size(), c.world.data(), c.world.size(), c.m),
         c.expected)
         << c.name;
+  }
+}
+
+// Convex outlines wound so that their normals point out.
+struct outline_case {
+  const char* name;
+  std::vector<edge> outline;
+};
+
+const std::vector<outline_case>& convex_outlines() {
+  static const std::vector<outline_case> outlines = {
+      {"parallelogram", {{0, 0, 9, 3}, {9, 3, 9, 13}, {9, 13, 0, 10}, {0, 10, 0, 0}}},
+      {"square", {{0, 0, 10, 0}, {10, 0, 10, 10}, {10, 10, 0, 10}, {0, 10, 0, 0}}},
+      {"diamond", {{0, -7, 5, 0}, {5, 0, 0, 7}, {0, 7, -5, 0}, {-5, 0, 0, -7}}},
+      {"quadrilateral", {{0, 0, 13, 2}, {13, 2, 9, 11}, {9, 11, -2, 8}, {-2, 8, 0, 0}}},
+      {"pentagon", {{0, 0, 7, -3}, {7, -3, 12, 4}, {12, 4, 3, 9}, {3, 9, -4, 5}, {-4, 5, 0, 0}}},
+      {"octagon",
+       {{3, 0, 8, 0}, {8, 0, 11, 3}, {11, 3, 11, 8}, {11, 8, 8, 11}, {8, 11, 3, 11}, {3, 11, 0, 8},
+        {0, 8, 0, 3}, {0, 3, 3, 0}}},
+  };
+  return outlines;
+}
+
+point reduced_direction(const edge& e) {
+  const int dx = e.x1 - e.x0, dy = e.y1 - e.y0;
+  const int divisor = std::gcd(std::abs(dx), std::abs(dy));
+  return {dx / divisor, dy / divisor};
+}
+
+edge scaled(const edge& e, int factor) {
+  return {e.x0 * factor, e.y0 * factor, e.x1 * factor, e.y1 * factor};
+}
+
+// An outline among one to four world edges, as games place them: half the moves run along a
+// side of the outline, and a quarter of the scenes lay a floor or wall along a side, facing
+// the outline, that it starts on. Moves reach up to `reach`, world edges up to `spread`.
+struct scene {
+  std::vector<edge> world;
+  point m;
+};
+
+scene draw_scene(draws& random, const std::vector<edge>& outline, int reach, int spread) {
+  scene s;
+  const edge& side = outline[random(0, static_cast<int>(outline.size()) - 1)];
+  const point along = reduced_direction(side);
+  if (random(0, 1) == 0) {
+    const int longest = std::max(1, reach / std::max(std::abs(along.x), std::abs(along.y)));
+    const int k = random(1, longest) * (random(0, 1) == 0 ? 1 : -1);
+    s.m = {along.x * k, along.y * k};
+  } else {
+    s.m = {random(-reach, reach), random(-reach, reach)};
+  }
+  const std::size_t count = random(1, 4);
+  if (random(0, 3) == 0) {
+    const int before = random(0, spread / 2), after = random(0, spread / 2);
+    s.world.push_back({side.x1 + along.x * after, side.y1 + along.y * after,
+                       side.x0 - along.x * before, side.y0 - along.y * before});
+  }
+  while (s.world.size() < count) {
+    s.world.push_back({random(-spread, spread), random(-spread, spread), random(-spread, spread),
+                       random(-spread, spread)});
+  }
+  return s;
+}
+
+// Whether an edge of self crosses a world edge where it lies, which the promise leaves out.
+bool starts_across(const std::vector<edge>& self, const std::vector<edge>& world) {
+  return std::any_of(self.begin(), self.end(), [&](const edge& side) {
+    return std::any_of(world.begin(), world.end(),
+                       [&](const edge& w) { return segments_cross(side, w); });
+  });
+}
+
+// The reference answer without any shortening: the shortest contact's move, the distance
+// rounded down and the move scaled to it with each part rounded toward zero.
+point plain_move(const std::vector<edge>& self, const std::vector<edge>& world, point m) {
+  point best = m;
+  wide best_length = dot({m.x, m.y}, {m.x, m.y});
+  for (const edge& w : world) {
+    if (!faces(w, m)) continue;
+    for (const edge& side : self) {
+      const auto [hit, exact] = tolvane::intersect_edges(side, w, m);
+      if (!hit) continue;
+      const wide numerator = exact.numerator(), denominator = exact.denominator();
+      const wide distance = numerator / denominator - (numerator % denominator < 0 ? 1 : 0);
+      const point normal = reduced_direction(edge{0, 0, side.y1 - side.y0, side.x0 - side.x1});
+      const wide along = wide{m.x} * normal.x + wide{m.y} * normal.y;
+      if (distance < 0 || distance >= along) continue;
+      const vec2 v{m.x * distance / along, m.y * distance / along};
+      if (dot(v, v) < best_length) {
+        best = {static_cast<int>(v.x), static_cast<int>(v.y)};
+        best_length = dot(v, v);
+      }
+    }
+  }
+  return best;
+}
+
+// The next shorter whole-unit move along m than v (parts rounded toward zero): m * r for r just
+// below the fraction of m at which the first part of v drops.
+point previous_whole_move(point m, point v) {
+  // r = p / q, the largest of |v part| / |m part| over the parts v has.
+  wide p = 0, q = 0;
+  for (const auto& [part, m_part] : {std::pair{v.x, m.x}, std::pair{v.y, m.y}}) {
+    if (part == 0) continue;
+    if (q == 0 || wide{std::abs(part)} * q > p * std::abs(m_part)) {
+      p = std::abs(part);
+      q = std::abs(m_part);
+    }
+  }
+  const auto below = [&](int m_part) {
+    if (m_part == 0) return 0;
+    const wide size = (std::abs(m_part) * p + q - 1) / q - 1;
+    return static_cast<int>(m_part < 0 ? -size : size);
+  };
+  return {below(m.x), below(m.y)};
+}
+
+// The first move, walking back over the whole-unit moves along m from `from` for at most
+// `limit` steps, that carries no edge into a world edge; false when there is none.
+bool first_clear_move(const std::vector<edge>& self, const std::vector<edge>& world, point m,
+                      point from, int limit, point& clear) {
+  clear = from;
+  for (int step = 0; step <= limit; ++step) {
+    if (clear == point{0, 0} || !any_edge_passes(self, world, clear)) return true;
+    clear = previous_whole_move(m, clear);
+  }
+  return false;
+}
+
+void print_scene(std::ostream& out, const scene& s, point result) {
+  out << "world";
+  for (const edge& w : s.world) out << " (" << w.x0 << "," << w.y0 << ")-(" << w.x1 << "," << w.y1 << ")";
+  out << " m (" << s.m.x << "," << s.m.y << ") result (" << result.x << "," << result.y << ")";
+}
+
+TEST(FindCollisions, NoEdgeOfAShapeEntersAWorldEdgeItFaces) {
+  for (const outline_case& shape : convex_outlines()) {
+    draws random(0x853C49E6748FEA9Bu);
+    int plain_kept = 0, walked_back = 0;
+    for (int i = 0; i < 40000; ++i) {
+      const scene s = draw_scene(random, shape.outline, 30, 40);
+      if (starts_across(shape.outline, s.world)) continue;
+      const point result = tolvane::find_collisions(shape.outline.data(), shape.outline.size(),
+                                                     s.world.data(), s.world.size(), s.m)
+                               .move;
+      std::ostringstream where;
+      print_scene(where, s, result);
+      ASSERT_FALSE(any_edge_passes(shape.outline, s.world, result)) << shape.name << ": " << where.str();
+      // Never needlessly short: the plain answer when it passes nothing, else the first of
+      // the next few whole-unit moves back that passes nothing.
+      const point plain = plain_move(shape.outline, s.world, s.m);
+      point expected;
+      if (!first_clear_move(shape.outline, s.world, s.m, plain, 4, expected)) continue;
+      ASSERT_EQ(result, expected) << shape.name << ": plain (" << plain.x << "," << plain.y
+                                  << ") " << where.str();
+      ++(expected == plain ? plain_kept : walked_back);
+    }
+    EXPECT_GT(plain_kept, 4000) << shape.name;
+    EXPECT_GT(walked_back, 20) << shape.name;
+  }
+}
+
+TEST(FindCollisions, WorkedScenesStopBeforeEveryWorldEdge) {
+  const std::vector<edge>& parallelogram = convex_outlines()[0].outline;
+  struct worked_case {
+    const char* name;
+    scene s;
+    point expected;
+    point refused;  // the next whole-unit move along m, which would enter a world edge
+  };
+  const std::vector<worked_case> cases = {
+      // Rounded to (2, 0), the side (0,0)-(9,3) would end across (4,1)-(5,-2).
+      {"sloped edge beside a wall", {{{11, 100, 11, -100}, {4, 1, 5, -2}}, {6, 2}}, {1, 0}, {2, 0}},
+      // Lying on a floor, moving along it: (8, 2) sinks into the floor; (6, 2) is a step
+      // short of the wall.
+      {"sliding along a floor",
+       {{{27, 9, -18, -6}, {-13, -29, 30, 5}, {-11, 24, 35, 11}}, {27, 9}},
+       {6, 2},
+       {7, 2}},
+  };
+  for (const worked_case& c : cases) {
+    const point result = tolvane::find_collisions(parallelogram.data(), parallelogram.size(),
+                                                  c.s.world.data(), c.s.world.size(), c.s.m)
+                             .move;
+    EXPECT_EQ(result, c.expected) << c.name << ": " << result.x << "," << result.y;
+    EXPECT_FALSE(any_edge_passes(parallelogram, c.s.world, c.expected)) << c.name;
+    EXPECT_TRUE(any_edge_passes(parallelogram, c.s.world, c.refused)) << c.name;
+    EXPECT_EQ(previous_whole_move(c.s.m, c.refused), c.expected) << c.name;
   }
 }
 

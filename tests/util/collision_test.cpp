@@ -532,7 +532,8 @@ scene draw_scene(draws& random, const std::vector<edge>& outline, int reach, int
   }
   const std::size_t count = random(1, 4);
   if (random(0, 3) == 0) {
-    const int before = random(0, spread / 2), after = random(0, spread / 2);
+    const int room = spread / 2 / std::max(std::abs(along.x), std::abs(along.y));
+    const int before = random(0, room), after = random(0, room);
     s.world.push_back({side.x1 + along.x * after, side.y1 + along.y * after,
                        side.x0 - along.x * before, side.y0 - along.y * before});
   }
@@ -667,6 +668,144 @@ TEST(FindCollisions, WorkedScenesStopBeforeEveryWorldEdge) {
     EXPECT_FALSE(any_edge_passes(parallelogram, c.s.world, c.expected)) << c.name;
     EXPECT_TRUE(any_edge_passes(parallelogram, c.s.world, c.refused)) << c.name;
     EXPECT_EQ(previous_whole_move(c.s.m, c.refused), c.expected) << c.name;
+  }
+}
+
+// A shape lying on a sloped floor slides along it, up or down, until a wall across the floor
+// stops it: it must neither sink into the floor nor stop short of the first move back that
+// stays out of every world edge.
+TEST(FindCollisions, SlidingAlongASlopeStopsAtTheWall) {
+  const point slopes[] = {{1, 0}, {4, 1}, {2, 1}, {1, 1}, {1, 2}, {4, -1}, {2, -1}, {1, -1}, {1, -2}};
+  int walked_back = 0;
+  for (const point u : slopes) {
+    const point left{-u.y, u.x};  // into the shape, away from the floor
+    const auto at = [&](int along, int across) {
+      return point{u.x * along + left.x * across, u.y * along + left.y * across};
+    };
+    const auto outline = [](std::vector<point> corners) {
+      std::vector<edge> edges;
+      for (std::size_t i = 0; i < corners.size(); ++i) {
+        const point a = corners[i], b = corners[(i + 1) % corners.size()];
+        edges.push_back({a.x, a.y, b.x, b.y});
+      }
+      return edges;
+    };
+    const std::vector<std::vector<edge>> shapes = {
+        outline({at(0, 0), at(6, 0), at(6, 5), at(0, 5)}),
+        outline({at(0, 0), at(7, 0), at(9, 4), at(2, 4)}),
+        outline({at(0, 0), at(8, 0), at(4, 6)}),
+    };
+    // The floor runs against the shapes' lower side, so that it faces them.
+    const edge floor{at(60, 0).x, at(60, 0).y, at(-60, 0).x, at(-60, 0).y};
+    for (const std::vector<edge>& shape : shapes) {
+      for (int place = 1; place <= 40; ++place) {
+        for (const int way : {1, -1}) {
+          // A wall crossing the floor `place` units ahead, leaning by up to a unit, facing
+          // the move.
+          const int lean = place % 3 - 1;
+          const point foot = way > 0 ? at(9 + place, -2) : at(-place, -2);
+          const point top = way > 0 ? at(9 + place + lean, 20) : at(-place + lean, 20);
+          const std::vector<edge> world = {
+              floor, way > 0 ? edge{top.x, top.y, foot.x, foot.y} : edge{foot.x, foot.y, top.x, top.y}};
+          for (const int length : {50, 61, 73}) {
+            const point m{u.x * length * way, u.y * length * way};
+            const point result =
+                tolvane::find_collisions(shape.data(), shape.size(), world.data(), world.size(), m)
+                    .move;
+            point expected;
+            ASSERT_TRUE(first_clear_move(shape, world, m, plain_move(shape, world, m), 100, expected));
+            ASSERT_EQ(result, expected) << "slope (" << u.x << "," << u.y << ") wall at " << place
+                                        << " m (" << m.x << "," << m.y << ") result (" << result.x
+                                        << "," << result.y << ")";
+            if (!(expected == plain_move(shape, world, m))) ++walked_back;
+          }
+        }
+      }
+    }
+  }
+  EXPECT_GT(walked_back, 500);
+}
+
+// The masks name exactly the contacts whose own allowed move, as edge_contact gives it, has the
+// length of the returned move; a contact that would allow a longer move is not named.
+TEST(FindCollisions, MasksNameTheContactsWhoseOwnMoveIsTheReturnedLength) {
+  int cut_short = 0, named = 0;
+  for (const outline_case& shape : convex_outlines()) {
+    draws random(0xDA942042E4DD58B5u);
+    for (int i = 0; i < 5000; ++i) {
+      const scene s = draw_scene(random, shape.outline, 30, 40);
+      const tolvane::collision_result result = tolvane::find_collisions(
+          shape.outline.data(), shape.outline.size(), s.world.data(), s.world.size(), s.m);
+      const wide length = dot({result.move.x, result.move.y}, {result.move.x, result.move.y});
+      std::uint64_t self_mask = 0, world_mask = 0;
+      wide shortest = -1;
+      for (std::size_t w = 0; w < s.world.size(); ++w) {
+        if (!faces(s.world[w], s.m)) continue;
+        for (std::size_t j = 0; j < shape.outline.size(); ++j) {
+          const auto [own, code] = tolvane::edge_contact(shape.outline[j], s.world[w], s.m);
+          if (code < 0) continue;
+          const wide own_length = dot({own.x, own.y}, {own.x, own.y});
+          if (shortest < 0 || own_length < shortest) shortest = own_length;
+          if (own_length != length) continue;
+          self_mask |= std::uint64_t{1} << j;
+          world_mask |= std::uint64_t{1} << w;
+        }
+      }
+      std::ostringstream where;
+      print_scene(where, s, result.move);
+      ASSERT_EQ(result.self_mask, self_mask) << shape.name << ": " << where.str();
+      ASSERT_EQ(result.world_mask, world_mask) << shape.name << ": " << where.str();
+      if (shortest > length) ++cut_short;
+      if (self_mask != 0) ++named;
+    }
+  }
+  EXPECT_GT(cut_short, 100);
+  EXPECT_GT(named, 5000);
+}
+
+// Coordinates and moves up to the documented +-500000, where products no longer fit 64 bits.
+TEST(FindCollisions, LargeScenesNeverEnterAWorldEdge) {
+  int contacts = 0;
+  for (const outline_case& shape : convex_outlines()) {
+    std::vector<edge> outline;
+    for (const edge& e : shape.outline) outline.push_back(scaled(e, 19000));
+    draws random(0x6A09E667F3BCC909u);
+    for (int i = 0; i < 2000; ++i) {
+      const scene s = draw_scene(random, outline, 500000, 500000);
+      if (starts_across(outline, s.world)) continue;
+      const tolvane::collision_result result =
+          tolvane::find_collisions(outline.data(), outline.size(), s.world.data(), s.world.size(), s.m);
+      if (result.world_mask != 0) ++contacts;
+      std::ostringstream where;
+      print_scene(where, s, result.move);
+      ASSERT_FALSE(any_edge_passes(outline, s.world, result.move)) << shape.name << ": " << where.str();
+      for (const edge& w : s.world) {
+        for (const edge& side : outline) {
+          const auto [allowed, code] = tolvane::edge_contact(side, w, s.m);
+          if (code < 0) continue;
+          ASSERT_FALSE(any_edge_passes({side}, {w}, allowed)) << shape.name << ": " << where.str();
+        }
+      }
+    }
+  }
+  EXPECT_GT(contacts, 1000);
+}
+
+// A long move that meets a world edge at a shallow angle: a unit at a time, the walk back
+// would take nearly the whole move.
+TEST(EdgeContact, LongShallowMoveStopsAtTheWorldEdge) {
+  const edge self{0, 0, 0, 1};
+  const edge world{499999, 1, 9, 0};
+  const point m{500000, 1};
+  EXPECT_EQ(tolvane::edge_contact(self, world, m), std::make_pair(point{9, 0}, 0));
+  EXPECT_FALSE(move_passes(self, world, {9, 0}));
+  EXPECT_TRUE(move_passes(self, world, {10, 0}));
+  for (const std::size_t copies : {16, 64}) {
+    const std::vector<edge> selves(copies, self), worlds(copies, world);
+    const tolvane::collision_result result =
+        tolvane::find_collisions(selves.data(), copies, worlds.data(), copies, m);
+    EXPECT_EQ(result.move, (point{9, 0})) << copies;
+    EXPECT_EQ(result.world_mask, copies == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << copies) - 1);
   }
 }
 

@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <iterator>
 #include <numeric>
-#include <vector>
 
 #include "util/log.hpp"
 
@@ -33,10 +32,6 @@ wide_int absolute(wide_int v) { return v < 0 ? -v : v; }
 int sign(wide_int v) { return (v > 0) - (v < 0); }
 
 wide_int gcd(wide_int a, wide_int b) {
-  // Directions and moves fit 64 bits, where the division is far cheaper.
-  if (a <= INT64_MAX && b <= INT64_MAX) {
-    return std::gcd(static_cast<std::int64_t>(a), static_cast<std::int64_t>(b));
-  }
   while (b != 0) {
     const wide_int r = a % b;
     a = b;
@@ -45,7 +40,18 @@ wide_int gcd(wide_int a, wide_int b) {
   return a;
 }
 
+bool fits_64(vec v) {
+  return v.x >= INT64_MIN && v.x <= INT64_MAX && v.y >= INT64_MIN && v.y <= INT64_MAX;
+}
+
 vec reduced(vec v) {
+  // Directions and moves fit 64 bits, where division is far cheaper.
+  if (fits_64(v)) {
+    const auto x = static_cast<std::int64_t>(v.x), y = static_cast<std::int64_t>(v.y);
+    const std::int64_t divisor = std::gcd(x, y);
+    if (divisor == 0) return v;
+    return {x / divisor, y / divisor};
+  }
   const wide_int divisor = gcd(absolute(v.x), absolute(v.y));
   if (divisor == 0) return v;
   return {v.x / divisor, v.y / divisor};
@@ -175,29 +181,50 @@ bounds bounds_of(const edge& e) {
           std::max(e.y0, e.y1)};
 }
 
+// The box self sweeps while moving by v.
+bounds swept(const bounds& self, vec v) {
+  const auto vx = static_cast<std::int64_t>(v.x), vy = static_cast<std::int64_t>(v.y);
+  return {self.x0 + std::min<std::int64_t>(vx, 0), self.y0 + std::min<std::int64_t>(vy, 0),
+          self.x1 + std::max<std::int64_t>(vx, 0), self.y1 + std::max<std::int64_t>(vy, 0)};
+}
+
 // Whether the box self sweeps while moving by v overlaps world's box by more than a border;
 // an edge can only enter one whose box it does.
 bool sweep_overlaps(const bounds& self, const bounds& world, vec v) {
-  const auto vx = static_cast<std::int64_t>(v.x), vy = static_cast<std::int64_t>(v.y);
-  return self.x0 + std::min<std::int64_t>(vx, 0) < world.x1 &&
-         world.x0 < self.x1 + std::max<std::int64_t>(vx, 0) &&
-         self.y0 + std::min<std::int64_t>(vy, 0) < world.y1 &&
-         world.y0 < self.y1 + std::max<std::int64_t>(vy, 0);
+  const bounds path = swept(self, v);
+  return path.x0 < world.x1 && world.x0 < path.x1 && path.y0 < world.y1 && world.y0 < path.y1;
 }
 
-// Whether moving by v carries any edge of self into a world edge that faces v, leading,
-// parallel and back edges alike: rounding moves them all sideways.
-bool any_pair_blocks(const edge* self, std::size_t self_count, const edge* world,
-                     std::size_t world_count, vec v) {
-  for (std::size_t i = 0; i < world_count; ++i) {
-    if (!faces(world[i], v)) continue;
-    const bounds world_box = bounds_of(world[i]);
-    for (std::size_t j = 0; j < self_count; ++j) {
-      if (!sweep_overlaps(bounds_of(self[j]), world_box, v)) continue;
-      if (path_enters(self[j], world[i], v) && !cross_properly(self[j], world[i])) return true;
+// Whether that box meets world's box at all; edges that touch on the way do.
+bool sweep_meets(const bounds& self, const bounds& world, vec v) {
+  const bounds path = swept(self, v);
+  return path.x0 <= world.x1 && world.x0 <= path.x1 && path.y0 <= world.y1 &&
+         world.y0 <= path.y1;
+}
+
+// The edges a move is checked against.
+struct edge_sets {
+  const edge* self;
+  std::size_t self_count;
+  const edge* world;
+  std::size_t world_count;
+};
+
+// A pair of edges that moving by v carries into each other: any edge of self, leading,
+// parallel or back (rounding moves them all sideways), into a world edge that faces v.
+// Null edges when there is none.
+std::pair<const edge*, const edge*> refusing_pair(const edge_sets& sets, vec v) {
+  for (std::size_t i = 0; i < sets.world_count; ++i) {
+    const edge& world = sets.world[i];
+    if (!faces(world, v)) continue;
+    const bounds world_box = bounds_of(world);
+    for (std::size_t j = 0; j < sets.self_count; ++j) {
+      const edge& self = sets.self[j];
+      if (!sweep_overlaps(bounds_of(self), world_box, v)) continue;
+      if (path_enters(self, world, v) && !cross_properly(self, world)) return {&self, &world};
     }
   }
-  return false;
+  return {nullptr, nullptr};
 }
 
 // The whole-unit moves along m: m * step / steps, each part rounded toward zero so that it
@@ -228,22 +255,14 @@ struct move_ray {
   }
 };
 
-// How many whole-unit moves are tried one by one before searching by halves: rounding
-// usually oversteps by a unit or two.
+// How many whole-unit moves back are tried one by one: rounding usually oversteps by a unit
+// or two.
 constexpr int steps_back = 4;
 
-// The step of the longest move on the ray, from `start` down, that `blocks` does not refuse:
-// `start` when its move passes, else one of the next few moves back, else one found by halves
-// between the zero move, which always passes, and the shortest move known to be refused.
-// The search by halves keeps the cost of a long move to the logarithm of its length.
-template <typename Blocks>
-wide_int longest_clear_step(const move_ray& ray, wide_int start, Blocks blocks) {
-  wide_int high = start;
-  for (int tried = 0; tried <= steps_back; ++tried) {
-    const vec move = ray.at(high);
-    if (is_zero(move) || !blocks(move)) return high;
-    if (tried < steps_back) high = ray.previous(high);
-  }
+// The step of a move below `high`, whose move self carries into world, that does not, found
+// by halves between the zero move, which never does, and the shortest move known to. The
+// cost grows with the logarithm of the move's length.
+wide_int clear_step_below(const move_ray& ray, wide_int high, const edge& self, const edge& world) {
   wide_int low = 0;
   vec low_move{0, 0}, high_move = ray.at(high);
   while (true) {
@@ -252,13 +271,29 @@ wide_int longest_clear_step(const move_ray& ray, wide_int start, Blocks blocks) 
     const wide_int middle = low + (high - low) / 2;
     const vec move = ray.at(middle);
     // Steps that give the move at either end need no check.
-    if (move == high_move || (!(move == low_move) && blocks(move))) {
+    if (move == high_move || (!(move == low_move) && pair_blocks(self, world, move))) {
       high = middle;
       high_move = move;
     } else {
       low = middle;
       low_move = move;
     }
+  }
+}
+
+// The step of the longest move on the ray, from `start` down, that carries no edge of `sets`
+// into a world edge: `start` itself when it does not, else the first of the next few moves
+// back that does not. Past those, each pair that refuses the move in hand is searched by halves
+// on its own, and the move it allows is checked against all pairs again, so a call costs one
+// check over all pairs per refusing pair, and the logarithm of the move's length.
+wide_int longest_clear_step(const move_ray& ray, wide_int start, const edge_sets& sets) {
+  wide_int step = start;
+  for (int tried = 0;; ++tried) {
+    const vec move = ray.at(step);
+    if (is_zero(move)) return step;
+    const auto [self, world] = refusing_pair(sets, move);
+    if (self == nullptr) return step;
+    step = tried < steps_back ? ray.previous(step) : clear_step_below(ray, step, *self, *world);
   }
 }
 
@@ -281,10 +316,11 @@ ray_move unlimited_move(vec m) {
 ray_move rounded_contact(const edge& self, const edge& world, point move) {
   const contact c = find_contact(self, world, move);
   const vec m = wide(move);
-  if (!c.hit) return unlimited_move(m);
+  const ray_move none{move_ray{m, 1}, 1, -1};
+  if (!c.hit) return none;
   // Rounded down: the contact may fall short of the exact distance but never pass it.
   const wide_int distance = c.base + floor_div(c.numerator, c.denominator);
-  if (distance < 0 || distance >= c.move_along_normal) return unlimited_move(m);
+  if (distance < 0 || distance >= c.move_along_normal) return none;
   const auto [ray, step] = move_ray::through(m, distance, c.move_along_normal);
   return {ray, step, c.code};
 }
@@ -293,8 +329,7 @@ ray_move rounded_contact(const edge& self, const edge& world, point move) {
 // can carry it into a sloped world edge or past a parallel one.
 ray_move own_move(const edge& self, const edge& world, ray_move rounded) {
   if (rounded.code < 0) return rounded;
-  rounded.step = longest_clear_step(rounded.ray, rounded.step,
-                                    [&](vec v) { return pair_blocks(self, world, v); });
+  rounded.step = longest_clear_step(rounded.ray, rounded.step, edge_sets{&self, 1, &world, 1});
   return rounded;
 }
 
@@ -360,41 +395,40 @@ collision_result find_collisions(const edge* self, std::size_t self_count, const
                                  std::size_t world_count, point m) {
   warn_if_too_many(self_count, "Unable to report all collisions: self bounds > 64");
   warn_if_too_many(world_count, "Unable to report all collisions: world bounds > 64");
-  struct limit {
-    std::size_t self_index, world_index;
-    wide_int own_length;  // squared length of the contact's own allowed move
-  };
-  std::vector<limit> limits;
+  collision_result result;
   const vec full = wide(m);
   ray_move shortest = unlimited_move(full);
   wide_int shortest_length = dot(full, full);
   for (std::size_t i = 0; i < world_count; ++i) {
     if (!faces(world[i], full)) continue;
+    const bounds world_box = bounds_of(world[i]);
     for (std::size_t j = 0; j < self_count; ++j) {
+      // A contact is a moment of the move at which the edges touch, inside both boxes.
+      if (!sweep_meets(bounds_of(self[j]), world_box, full)) continue;
       const ray_move rounded = rounded_contact(self[j], world[i], m);
       if (rounded.code < 0) continue;
-      const vec own = own_move(self[j], world[i], rounded).move();
-      limits.push_back({j, i, dot(own, own)});
       const vec move = rounded.move();
-      if (dot(move, move) < shortest_length) {
+      const wide_int length = dot(move, move);
+      if (length > shortest_length) continue;
+      if (length < shortest_length) {
         shortest = rounded;
-        shortest_length = dot(move, move);
+        shortest_length = length;
+        result.self_mask = 0;
+        result.world_mask = 0;
       }
+      if (j < 64) result.self_mask |= std::uint64_t{1} << j;
+      if (i < 64) result.world_mask |= std::uint64_t{1} << i;
     }
   }
-  // The shortest rounded contact keeps its own edge clear of its world edge once shortened,
-  // but rounding moves every edge of self sideways, and the move that no contact limits can
-  // still carry a back edge into a world edge inside the outline.
-  const wide_int clear = longest_clear_step(shortest.ray, shortest.step, [&](vec v) {
-    return any_pair_blocks(self, self_count, world, world_count, v);
-  });
-  const vec move = shortest.ray.at(clear);
-  collision_result result;
-  result.move = narrow(move);
-  for (const limit& l : limits) {
-    if (l.own_length != dot(move, move)) continue;
-    if (l.self_index < 64) result.self_mask |= std::uint64_t{1} << l.self_index;
-    if (l.world_index < 64) result.world_mask |= std::uint64_t{1} << l.world_index;
+  // Rounding moves every edge of self sideways, and the move that no contact limits can still
+  // carry a back edge into a world edge inside the outline: one check covers every pair.
+  const wide_int clear =
+      longest_clear_step(shortest.ray, shortest.step, {self, self_count, world, world_count});
+  result.move = narrow(shortest.ray.at(clear));
+  // A shorter move is no contact's rounded move: none of them ends there.
+  if (clear != shortest.step) {
+    result.self_mask = 0;
+    result.world_mask = 0;
   }
   return result;
 }

@@ -29,10 +29,11 @@ struct edge {
 struct collision_result {
   // The move self may make: see find_collisions.
   point move;
-  // Bit j for each moving edge j (below 64) of a contact whose own allowed move, as
-  // edge_contact gives it, has exactly move's length; world_mask the same for the contacts'
-  // world edges. Both are empty when nothing limits the move, and when move had to be cut
-  // below every contact's own move to keep some other edge out of a world edge.
+  // Bit j for each moving edge j (below 64) of a contact whose rounded move (m scaled to the
+  // contact distance rounded down, each part rounded toward zero) is exactly move; edge_contact
+  // gives that same move for each such pair. world_mask the same for the contacts' world
+  // edges. Both are empty when nothing limits the move, and when move had to be cut short of
+  // the shortest rounded move to keep an edge out of a world edge: no contact ends there.
   std::uint64_t self_mask = 0;
   std::uint64_t world_mask = 0;
 };
@@ -44,16 +45,16 @@ struct edge_frame_record {
   point origin;
 };
 
-// The move self may make through world. Start from the shortest contact's rounded move (m when
-// no world edge facing m stops it). Rounding moves every edge sideways, so when that move
-// would carry any edge of self (leading, parallel or back) into or through a world edge that
-// faces it, the longest whole-unit move along m below it that does not is taken: one a few
-// units back, or else one found by halves, so the cost grows with the logarithm of m's length.
-// Ending on a world edge and sliding along it are allowed. An edge pair that already crosses
-// at the start is left out of the check, so a shape lying across a world edge still moves as
-// the contacts alone allow; the promise covers shapes that start clear of or touching the
-// world. Edge sets with more than 64 edges log an error (their later edges set no mask bit)
-// and are otherwise handled in full.
+// The move self may make through world: the shortest contact's rounded move (m when no world
+// edge facing m stops it), unless that carries some edge of self (leading, parallel or back:
+// rounding moves every edge sideways) into or through a world edge that faces it. Then the
+// first of the next few whole-unit moves along m below it that does not; past those, one
+// found by halves. A call costs the logarithm of m's length, not its length. Ending on a
+// world edge and sliding along it are allowed. An edge pair that already crosses at the start
+// is left out of the check, so a shape lying across a world edge still moves as the contacts
+// allow; the promise covers shapes that start clear of or touching the world. Edge sets with
+// more than 64 edges log an error (their later edges set no mask bit) and are otherwise
+// handled in full.
 collision_result find_collisions(const edge* self, std::size_t self_count, const edge* world,
                                  std::size_t world_count, point m);
 // The move projected onto the best slide direction of the contacts that block it
@@ -64,8 +65,8 @@ point slide_vector(const edge* self, std::size_t self_count, const edge* world,
 // start, 1 on the line of self's end, 2 at world's start, 3 at world's end; -1 and m
 // itself when the move reaches no contact. Ending exactly on the world edge is allowed. The
 // allowed move is m scaled to the contact and rounded toward zero; when that would carry self
-// into or through world while world faces it, the longest whole-unit move along m below it
-// that does not, as in find_collisions. Edges that cross at the start are not checked.
+// into or through world while world faces it, a shorter whole-unit move along m that does
+// not, found as in find_collisions. Edges that cross at the start are not checked.
 std::pair<point, std::int32_t> edge_contact(const edge& self, const edge& world, point m);
 // Whether the edges meet across the move and, if so, the exact distance along self's
 // normal (reduced, positive denominator). Throws boost::bad_rational when it does not fit

@@ -726,9 +726,9 @@ TEST(FindCollisions, SlidingAlongASlopeStopsAtTheWall) {
   EXPECT_GT(walked_back, 500);
 }
 
-// The masks name exactly the contacts whose own allowed move, as edge_contact gives it, has the
-// length of the returned move; a contact that would allow a longer move is not named.
-TEST(FindCollisions, MasksNameTheContactsWhoseOwnMoveIsTheReturnedLength) {
+// The masks name exactly the contacts whose rounded move is the returned move, and each of
+// those allows that move on its own; a contact that would allow a longer move is not named.
+TEST(FindCollisions, MasksNameTheContactsThatEndAtTheReturnedMove) {
   int cut_short = 0, named = 0;
   for (const outline_case& shape : convex_outlines()) {
     draws random(0xDA942042E4DD58B5u);
@@ -736,26 +736,21 @@ TEST(FindCollisions, MasksNameTheContactsWhoseOwnMoveIsTheReturnedLength) {
       const scene s = draw_scene(random, shape.outline, 30, 40);
       const tolvane::collision_result result = tolvane::find_collisions(
           shape.outline.data(), shape.outline.size(), s.world.data(), s.world.size(), s.m);
-      const wide length = dot({result.move.x, result.move.y}, {result.move.x, result.move.y});
       std::uint64_t self_mask = 0, world_mask = 0;
-      wide shortest = -1;
       for (std::size_t w = 0; w < s.world.size(); ++w) {
-        if (!faces(s.world[w], s.m)) continue;
         for (std::size_t j = 0; j < shape.outline.size(); ++j) {
-          const auto [own, code] = tolvane::edge_contact(shape.outline[j], s.world[w], s.m);
-          if (code < 0) continue;
-          const wide own_length = dot({own.x, own.y}, {own.x, own.y});
-          if (shortest < 0 || own_length < shortest) shortest = own_length;
-          if (own_length != length) continue;
+          const point rounded = plain_move({shape.outline[j]}, {s.world[w]}, s.m);
+          if (rounded == s.m || !(rounded == result.move)) continue;
           self_mask |= std::uint64_t{1} << j;
           world_mask |= std::uint64_t{1} << w;
+          EXPECT_EQ(tolvane::edge_contact(shape.outline[j], s.world[w], s.m).first, result.move);
         }
       }
       std::ostringstream where;
       print_scene(where, s, result.move);
       ASSERT_EQ(result.self_mask, self_mask) << shape.name << ": " << where.str();
       ASSERT_EQ(result.world_mask, world_mask) << shape.name << ": " << where.str();
-      if (shortest > length) ++cut_short;
+      if (!(result.move == plain_move(shape.outline, s.world, s.m))) ++cut_short;
       if (self_mask != 0) ++named;
     }
   }
@@ -805,7 +800,8 @@ TEST(EdgeContact, LongShallowMoveStopsAtTheWorldEdge) {
     const tolvane::collision_result result =
         tolvane::find_collisions(selves.data(), copies, worlds.data(), copies, m);
     EXPECT_EQ(result.move, (point{9, 0})) << copies;
-    EXPECT_EQ(result.world_mask, copies == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << copies) - 1);
+    // The contacts' rounded move goes further; none ends at (9, 0).
+    EXPECT_EQ(result.world_mask, 0u) << copies;
   }
 }
 

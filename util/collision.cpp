@@ -15,21 +15,41 @@ namespace {
 // products of two dot products stay exact for every coordinate the callers use.
 using wide_int = __int128;
 
-struct vec {
-  wide_int x;
-  wide_int y;
+template <typename T>
+struct basic_vec {
+  T x;
+  T y;
 };
+using vec = basic_vec<wide_int>;
 
-vec operator-(vec a, vec b) { return {a.x - b.x, a.y - b.y}; }
-bool operator==(vec a, vec b) { return a.x == b.x && a.y == b.y; }
-wide_int dot(vec a, vec b) { return a.x * b.x + a.y * b.y; }
-wide_int cross(vec a, vec b) { return a.x * b.y - a.y * b.x; }
+template <typename T>
+basic_vec<T> operator-(basic_vec<T> a, basic_vec<T> b) {
+  return {a.x - b.x, a.y - b.y};
+}
+template <typename T>
+bool operator==(basic_vec<T> a, basic_vec<T> b) {
+  return a.x == b.x && a.y == b.y;
+}
+template <typename T>
+T dot(basic_vec<T> a, basic_vec<T> b) {
+  return a.x * b.x + a.y * b.y;
+}
+template <typename T>
+T cross(basic_vec<T> a, basic_vec<T> b) {
+  return a.x * b.y - a.y * b.x;
+}
+template <typename T>
+bool is_zero(basic_vec<T> v) {
+  return v.x == 0 && v.y == 0;
+}
 vec wide(point p) { return {p.x, p.y}; }
 point narrow(vec v) { return {static_cast<std::int32_t>(v.x), static_cast<std::int32_t>(v.y)}; }
-bool is_zero(vec v) { return v.x == 0 && v.y == 0; }
 
 wide_int absolute(wide_int v) { return v < 0 ? -v : v; }
-int sign(wide_int v) { return (v > 0) - (v < 0); }
+template <typename T>
+int sign(T v) {
+  return (v > 0) - (v < 0);
+}
 
 wide_int gcd(wide_int a, wide_int b) {
   while (b != 0) {
@@ -132,9 +152,11 @@ bool cross_properly(const edge& p, const edge& q) {
 // edges touch form the parallelogram world - self, or a segment when they are parallel: the
 // path from 0 to v passes the world edge when it meets the inside of that set, or crosses the
 // segment. Ending on its border, touching, stays allowed; so does sliding along it.
-bool path_enters(const edge& self, const edge& world, vec v) {
-  const vec a = start_of(self), b = end_of(self);
-  const vec c = start_of(world), d = end_of(world);
+template <typename T>
+bool path_enters_in(const edge& self, const edge& world, basic_vec<T> v) {
+  using vec = basic_vec<T>;
+  const vec a{self.x0, self.y0}, b{self.x1, self.y1};
+  const vec c{world.x0, world.y0}, d{world.x1, world.y1};
   const vec self_direction = b - a, world_direction = d - c;
   const vec corners[4] = {c - a, c - b, d - b, d - a};
   if (cross(self_direction, world_direction) == 0) {
@@ -152,17 +174,32 @@ bool path_enters(const edge& self, const edge& world, vec v) {
       {-self_direction.y, self_direction.x}, {-world_direction.y, world_direction.x}, {-v.y, v.x}};
   for (const vec axis : axes) {
     if (is_zero(axis)) continue;
-    wide_int low = dot(corners[0], axis), high = low;
+    T low = dot(corners[0], axis), high = low;
     for (const vec corner : corners) {
       low = std::min(low, dot(corner, axis));
       high = std::max(high, dot(corner, axis));
     }
-    const wide_int path_end = dot(v, axis);
-    if (std::max<wide_int>(0, path_end) <= low || std::min<wide_int>(0, path_end) >= high) {
+    const T path_end = dot(v, axis);
+    if (std::max<T>(0, path_end) <= low || std::min<T>(0, path_end) >= high) {
       return false;
     }
   }
   return true;
+}
+
+bool path_enters(const edge& self, const edge& world, vec v) {
+  // With every part below 2^28 (far beyond the documented range) each product fits 64 bits,
+  // which are several times faster.
+  constexpr std::int64_t limit = std::int64_t{1} << 28;
+  const std::int64_t parts[] = {self.x0,  self.y0,  self.x1,  self.y1,
+                                world.x0, world.y0, world.x1, world.y1};
+  const auto small = [](wide_int part) { return part > -limit && part < limit; };
+  if (!small(v.x) || !small(v.y) || !std::all_of(std::begin(parts), std::end(parts), small)) {
+    return path_enters_in(self, world, v);
+  }
+  const basic_vec<std::int64_t> narrow_v{static_cast<std::int64_t>(v.x),
+                                         static_cast<std::int64_t>(v.y)};
+  return path_enters_in(self, world, narrow_v);
 }
 
 // Whether moving self by v carries it into or through world from the side world blocks. A

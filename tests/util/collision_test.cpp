@@ -805,4 +805,32 @@ TEST(EdgeContact, LongShallowMoveStopsAtTheWorldEdge) {
   }
 }
 
+// A world outline wound like the shapes blocks from outside only: a shape inside leaves it
+// freely. A shape that starts across a world edge is not frozen: the edges that cross it are
+// left out of the check, and only the contacts limit the move.
+TEST(FindCollisions, ShapesInsideOrAcrossTheWorldStillMove) {
+  const std::vector<edge>& square = convex_outlines()[1].outline;
+  const std::vector<edge>& parallelogram = convex_outlines()[0].outline;
+  const std::vector<edge> room = {{-20, -20, 40, -20}, {40, -20, 40, 40}, {40, 40, -20, 40}, {-20, 40, -20, -20}};
+  const std::vector<edge> wall = {{5, 100, 5, -100}};  // faces moves to the right
+  struct case_ {
+    const char* name;
+    const std::vector<edge>& shape;
+    const std::vector<edge>& world;
+    point m, expected;
+  };
+  const std::vector<case_> cases = {
+      {"out through the right wall", square, room, {50, 3}, {50, 3}},
+      {"out through a corner", square, room, {-45, -38}, {-45, -38}},
+      {"across a wall, short of it", parallelogram, wall, {3, 1}, {3, 1}},
+      {"across a wall, the left side stops at it", parallelogram, wall, {8, 2}, {5, 1}},
+      {"across a wall, moving away", parallelogram, wall, {-30, 4}, {-30, 4}},
+  };
+  for (const case_& c : cases) {
+    const auto result =
+        tolvane::find_collisions(c.shape.data(), c.shape.size(), c.world.data(), c.world.size(), c.m);
+    EXPECT_EQ(result.move, c.expected) << c.name << ": " << result.move.x << "," << result.move.y;
+  }
+}
+
 }  // namespace

@@ -164,7 +164,8 @@ const edge shallow_world{499999, 1, 9, 0};
 const point shallow_move{500000, 1};
 
 void Collision_LongShallowContact(benchmark::State& state) {
-  for (auto _ : state) benchmark::DoNotOptimize(edge_contact(shallow_self, shallow_world, shallow_move));
+  for (auto _ : state)
+    benchmark::DoNotOptimize(edge_contact(shallow_self, shallow_world, shallow_move));
 }
 BENCHMARK(Collision_LongShallowContact);
 

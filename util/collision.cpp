@@ -214,8 +214,7 @@ struct bounds {
 };
 
 bounds bounds_of(const edge& e) {
-  return {std::min(e.x0, e.x1), std::min(e.y0, e.y1), std::max(e.x0, e.x1),
-          std::max(e.y0, e.y1)};
+  return {std::min(e.x0, e.x1), std::min(e.y0, e.y1), std::max(e.x0, e.x1), std::max(e.y0, e.y1)};
 }
 
 // The box self sweeps while moving by v.
@@ -235,8 +234,7 @@ bool sweep_overlaps(const bounds& self, const bounds& world, vec v) {
 // Whether that box meets world's box at all; edges that touch on the way do.
 bool sweep_meets(const bounds& self, const bounds& world, vec v) {
   const bounds path = swept(self, v);
-  return path.x0 <= world.x1 && world.x0 <= path.x1 && path.y0 <= world.y1 &&
-         world.y0 <= path.y1;
+  return path.x0 <= world.x1 && world.x0 <= path.x1 && path.y0 <= world.y1 && world.y0 <= path.y1;
 }
 
 // The edges a move is checked against.
@@ -265,16 +263,20 @@ std::pair<const edge*, const edge*> refusing_pair(const edge_sets& sets, vec v) 
 }
 
 // The whole-unit moves along m: m * step / steps, each part rounded toward zero so that it
-// never goes further along m than the exact move, for step from 0 to steps. steps is a
-// multiple of both parts of m, so every whole-unit move that rounding m * r (0 <= r <= 1)
-// can give is one of them.
+// never goes further along m than the exact move, for step from 0 to steps. Within the
+// documented range steps is a multiple of both parts of m, so every whole-unit move that
+// rounding m * r (0 <= r <= 1) can give is one of them.
 struct move_ray {
   vec m;
   wide_int steps;
 
   // The ray through m scaled by distance / along (0 <= distance <= along), and that move's step.
   static std::pair<move_ray, wide_int> through(vec m, wide_int distance, wide_int along) {
-    const wide_int refine = std::max<wide_int>(absolute(m.x), 1) * std::max<wide_int>(absolute(m.y), 1);
+    // Beyond 2^20 the finer steps could overflow 128 bits; the contact's own steps remain.
+    constexpr wide_int fine_limit = wide_int{1} << 20;
+    const bool fine = absolute(m.x) < fine_limit && absolute(m.y) < fine_limit;
+    const wide_int refine =
+        fine ? std::max<wide_int>(absolute(m.x), 1) * std::max<wide_int>(absolute(m.y), 1) : 1;
     return {move_ray{m, along * refine}, distance * refine};
   }
 
@@ -318,12 +320,12 @@ wide_int clear_step_below(const move_ray& ray, wide_int high, const edge& self, 
   }
 }
 
-// The step of the longest move on the ray, from `start` down, that carries no edge of `sets`
-// into a world edge: `start` itself when it does not, else the first of the next few moves
-// back that does not. Past those, each pair that refuses the move in hand is searched by halves
+// The step of a move on the ray, from `start` down, that carries no edge of `sets` into a
+// world edge: `start` itself when it does not, else the first of the next few moves back
+// that does not. Past those, each pair that refuses the move in hand is searched by halves
 // on its own, and the move it allows is checked against all pairs again, so a call costs one
 // check over all pairs per refusing pair, and the logarithm of the move's length.
-wide_int longest_clear_step(const move_ray& ray, wide_int start, const edge_sets& sets) {
+wide_int clear_step(const move_ray& ray, wide_int start, const edge_sets& sets) {
   wide_int step = start;
   for (int tried = 0;; ++tried) {
     const vec move = ray.at(step);
@@ -366,7 +368,7 @@ ray_move rounded_contact(const edge& self, const edge& world, point move) {
 // can carry it into a sloped world edge or past a parallel one.
 ray_move own_move(const edge& self, const edge& world, ray_move rounded) {
   if (rounded.code < 0) return rounded;
-  rounded.step = longest_clear_step(rounded.ray, rounded.step, edge_sets{&self, 1, &world, 1});
+  rounded.step = clear_step(rounded.ray, rounded.step, edge_sets{&self, 1, &world, 1});
   return rounded;
 }
 
@@ -460,7 +462,7 @@ collision_result find_collisions(const edge* self, std::size_t self_count, const
   // Rounding moves every edge of self sideways, and the move that no contact limits can still
   // carry a back edge into a world edge inside the outline: one check covers every pair.
   const wide_int clear =
-      longest_clear_step(shortest.ray, shortest.step, {self, self_count, world, world_count});
+      clear_step(shortest.ray, shortest.step, {self, self_count, world, world_count});
   result.move = narrow(shortest.ray.at(clear));
   // A shorter move is no contact's rounded move: none of them ends there.
   if (clear != shortest.step) {

@@ -495,8 +495,14 @@ const std::vector<outline_case>& convex_outlines() {
       {"quadrilateral", {{0, 0, 13, 2}, {13, 2, 9, 11}, {9, 11, -2, 8}, {-2, 8, 0, 0}}},
       {"pentagon", {{0, 0, 7, -3}, {7, -3, 12, 4}, {12, 4, 3, 9}, {3, 9, -4, 5}, {-4, 5, 0, 0}}},
       {"octagon",
-       {{3, 0, 8, 0}, {8, 0, 11, 3}, {11, 3, 11, 8}, {11, 8, 8, 11}, {8, 11, 3, 11}, {3, 11, 0, 8},
-        {0, 8, 0, 3}, {0, 3, 3, 0}}},
+       {{3, 0, 8, 0},
+        {8, 0, 11, 3},
+        {11, 3, 11, 8},
+        {11, 8, 8, 11},
+        {8, 11, 3, 11},
+        {3, 11, 0, 8},
+        {0, 8, 0, 3},
+        {0, 3, 3, 0}}},
   };
   return outlines;
 }
@@ -611,7 +617,8 @@ bool first_clear_move(const std::vector<edge>& self, const std::vector<edge>& wo
 
 void print_scene(std::ostream& out, const scene& s, point result) {
   out << "world";
-  for (const edge& w : s.world) out << " (" << w.x0 << "," << w.y0 << ")-(" << w.x1 << "," << w.y1 << ")";
+  for (const edge& w : s.world)
+    out << " (" << w.x0 << "," << w.y0 << ")-(" << w.x1 << "," << w.y1 << ")";
   out << " m (" << s.m.x << "," << s.m.y << ") result (" << result.x << "," << result.y << ")";
 }
 
@@ -623,18 +630,19 @@ TEST(FindCollisions, NoEdgeOfAShapeEntersAWorldEdgeItFaces) {
       const scene s = draw_scene(random, shape.outline, 30, 40);
       if (starts_across(shape.outline, s.world)) continue;
       const point result = tolvane::find_collisions(shape.outline.data(), shape.outline.size(),
-                                                     s.world.data(), s.world.size(), s.m)
+                                                    s.world.data(), s.world.size(), s.m)
                                .move;
       std::ostringstream where;
       print_scene(where, s, result);
-      ASSERT_FALSE(any_edge_passes(shape.outline, s.world, result)) << shape.name << ": " << where.str();
+      ASSERT_FALSE(any_edge_passes(shape.outline, s.world, result))
+          << shape.name << ": " << where.str();
       // Never needlessly short: the plain answer when it passes nothing, else the first of
       // the next few whole-unit moves back that passes nothing.
       const point plain = plain_move(shape.outline, s.world, s.m);
       point expected;
       if (!first_clear_move(shape.outline, s.world, s.m, plain, 4, expected)) continue;
-      ASSERT_EQ(result, expected) << shape.name << ": plain (" << plain.x << "," << plain.y
-                                  << ") " << where.str();
+      ASSERT_EQ(result, expected) << shape.name << ": plain (" << plain.x << "," << plain.y << ") "
+                                  << where.str();
       ++(expected == plain ? plain_kept : walked_back);
     }
     EXPECT_GT(plain_kept, 4000) << shape.name;
@@ -675,7 +683,8 @@ TEST(FindCollisions, WorkedScenesStopBeforeEveryWorldEdge) {
 // stops it: it must neither sink into the floor nor stop short of the first move back that
 // stays out of every world edge.
 TEST(FindCollisions, SlidingAlongASlopeStopsAtTheWall) {
-  const point slopes[] = {{1, 0}, {4, 1}, {2, 1}, {1, 1}, {1, 2}, {4, -1}, {2, -1}, {1, -1}, {1, -2}};
+  const point slopes[] = {{1, 0},  {4, 1},  {2, 1},  {1, 1}, {1, 2},
+                          {4, -1}, {2, -1}, {1, -1}, {1, -2}};
   int walked_back = 0;
   for (const point u : slopes) {
     const point left{-u.y, u.x};  // into the shape, away from the floor
@@ -705,18 +714,19 @@ TEST(FindCollisions, SlidingAlongASlopeStopsAtTheWall) {
           const int lean = place % 3 - 1;
           const point foot = way > 0 ? at(9 + place, -2) : at(-place, -2);
           const point top = way > 0 ? at(9 + place + lean, 20) : at(-place + lean, 20);
-          const std::vector<edge> world = {
-              floor, way > 0 ? edge{top.x, top.y, foot.x, foot.y} : edge{foot.x, foot.y, top.x, top.y}};
+          const std::vector<edge> world = {floor, way > 0 ? edge{top.x, top.y, foot.x, foot.y}
+                                                          : edge{foot.x, foot.y, top.x, top.y}};
           for (const int length : {50, 61, 73}) {
             const point m{u.x * length * way, u.y * length * way};
             const point result =
                 tolvane::find_collisions(shape.data(), shape.size(), world.data(), world.size(), m)
                     .move;
             point expected;
-            ASSERT_TRUE(first_clear_move(shape, world, m, plain_move(shape, world, m), 100, expected));
-            ASSERT_EQ(result, expected) << "slope (" << u.x << "," << u.y << ") wall at " << place
-                                        << " m (" << m.x << "," << m.y << ") result (" << result.x
-                                        << "," << result.y << ")";
+            ASSERT_TRUE(
+                first_clear_move(shape, world, m, plain_move(shape, world, m), 100, expected));
+            ASSERT_EQ(result, expected)
+                << "slope (" << u.x << "," << u.y << ") wall at " << place << " m (" << m.x << ","
+                << m.y << ") result (" << result.x << "," << result.y << ")";
             if (!(expected == plain_move(shape, world, m))) ++walked_back;
           }
         }
@@ -768,12 +778,13 @@ TEST(FindCollisions, LargeScenesNeverEnterAWorldEdge) {
     for (int i = 0; i < 2000; ++i) {
       const scene s = draw_scene(random, outline, 500000, 500000);
       if (starts_across(outline, s.world)) continue;
-      const tolvane::collision_result result =
-          tolvane::find_collisions(outline.data(), outline.size(), s.world.data(), s.world.size(), s.m);
+      const tolvane::collision_result result = tolvane::find_collisions(
+          outline.data(), outline.size(), s.world.data(), s.world.size(), s.m);
       if (result.world_mask != 0) ++contacts;
       std::ostringstream where;
       print_scene(where, s, result.move);
-      ASSERT_FALSE(any_edge_passes(outline, s.world, result.move)) << shape.name << ": " << where.str();
+      ASSERT_FALSE(any_edge_passes(outline, s.world, result.move))
+          << shape.name << ": " << where.str();
       for (const edge& w : s.world) {
         for (const edge& side : outline) {
           const auto [allowed, code] = tolvane::edge_contact(side, w, s.m);
@@ -811,7 +822,8 @@ TEST(EdgeContact, LongShallowMoveStopsAtTheWorldEdge) {
 TEST(FindCollisions, ShapesInsideOrAcrossTheWorldStillMove) {
   const std::vector<edge>& square = convex_outlines()[1].outline;
   const std::vector<edge>& parallelogram = convex_outlines()[0].outline;
-  const std::vector<edge> room = {{-20, -20, 40, -20}, {40, -20, 40, 40}, {40, 40, -20, 40}, {-20, 40, -20, -20}};
+  const std::vector<edge> room = {
+      {-20, -20, 40, -20}, {40, -20, 40, 40}, {40, 40, -20, 40}, {-20, 40, -20, -20}};
   const std::vector<edge> wall = {{5, 100, 5, -100}};  // faces moves to the right
   struct case_ {
     const char* name;
@@ -827,8 +839,8 @@ TEST(FindCollisions, ShapesInsideOrAcrossTheWorldStillMove) {
       {"across a wall, moving away", parallelogram, wall, {-30, 4}, {-30, 4}},
   };
   for (const case_& c : cases) {
-    const auto result =
-        tolvane::find_collisions(c.shape.data(), c.shape.size(), c.world.data(), c.world.size(), c.m);
+    const auto result = tolvane::find_collisions(c.shape.data(), c.shape.size(), c.world.data(),
+                                                 c.world.size(), c.m);
     EXPECT_EQ(result.move, c.expected) << c.name << ": " << result.move.x << "," << result.move.y;
   }
 }

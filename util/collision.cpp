@@ -166,7 +166,14 @@ bool path_enters_in(const edge& self, const edge& world, basic_vec<T> v) {
         std::begin(corners), std::end(corners), [&](vec p, vec q) { return along(p) < along(q); });
     const auto side = [](vec from, vec to, vec p) { return sign(cross(to - from, p - from)); };
     const vec origin{0, 0};
-    return side(*first, *last, origin) * side(*first, *last, v) < 0 &&
+    const int start_side = side(*first, *last, origin);
+    // Edges that lie along each other over a stretch, running opposite ways, face each other:
+    // leaving their common line at all takes self through world. Running the same way, self
+    // lies behind world; meeting end to end, it has nothing to pass through.
+    if (start_side == 0 && dot(self_direction, world_direction) < 0) {
+      return along(*first) < 0 && along(*last) > 0 && side(*first, *last, v) != 0;
+    }
+    return start_side * side(*first, *last, v) < 0 &&
            side(origin, v, *first) * side(origin, v, *last) < 0;
   }
   // Separating axes: the normals of the parallelogram's sides and of the path.

@@ -298,7 +298,9 @@ struct linear {
 // Whether self, moving by v, goes into or through world on the way, looked at moment by moment
 // with exact orientation tests. The side of the other's line that each end lies on changes only
 // at a few moments; between two of them the edges cross all along or not at all. Parallel
-// edges pass each other at the one moment they lie on one line. Crossing at the end counts;
+// edges pass each other at the one moment they lie on one line; lying along world at the
+// start, self passes it by leaving the line when the two run opposite ways (they face each
+// other), not when they run the same way (self lies behind world). Crossing at the end counts;
 // touching at the end, and sliding along world, do not. A pair that crosses at the start
 // counts as passing.
 bool move_passes(const edge& self, const edge& world, point v) {
@@ -327,7 +329,9 @@ bool move_passes(const edge& self, const edge& world, point v) {
     if (a_side.sign_after(t) * b_side.sign_after(t) < 0 &&
         c_side.sign_after(t) * d_side.sign_after(t) < 0)
       return true;
-    if (t.numerator > 0 && a_side.rate != 0 && lie_on_each_other(t)) return true;
+    const bool facing_each_other = dot(b - a, d - c) < 0;
+    if ((t.numerator > 0 || facing_each_other) && a_side.rate != 0 && lie_on_each_other(t))
+      return true;
   }
   return false;
 }
@@ -517,9 +521,10 @@ edge scaled(const edge& e, int factor) {
   return {e.x0 * factor, e.y0 * factor, e.x1 * factor, e.y1 * factor};
 }
 
-// An outline among one to four world edges, as games place them: half the moves run along a
-// side of the outline, and a quarter of the scenes lay a floor or wall along a side, facing
-// the outline, that it starts on. Moves reach up to `reach`, world edges up to `spread`.
+// An outline among one to four world edges, as games place them: a quarter of the moves run
+// along a side of the outline and a quarter nearly so, and a quarter of the scenes lay a floor
+// or wall along a side, facing the outline, that it starts on. Moves reach up to `reach`,
+// world edges up to `spread`.
 struct scene {
   std::vector<edge> world;
   point m;
@@ -529,17 +534,28 @@ scene draw_scene(draws& random, const std::vector<edge>& outline, int reach, int
   scene s;
   const edge& side = outline[random(0, static_cast<int>(outline.size()) - 1)];
   const point along = reduced_direction(side);
-  if (random(0, 1) == 0) {
-    const int longest = std::max(1, reach / std::max(std::abs(along.x), std::abs(along.y)));
+  const int kind = random(0, 3);
+  if (kind < 2) {
+    const int longest = std::max(1, (reach - 2) / std::max(std::abs(along.x), std::abs(along.y)));
     const int k = random(1, longest) * (random(0, 1) == 0 ? 1 : -1);
-    s.m = {along.x * k, along.y * k};
+    // Turned a unit or two toward the inside, the move leaves a floor laid along the side,
+    // but its rounding may not.
+    const int inward = kind == 0 ? 0 : random(1, 2);
+    s.m = {along.x * k - along.y * inward, along.y * k + along.x * inward};
   } else {
     s.m = {random(-reach, reach), random(-reach, reach)};
   }
   const std::size_t count = random(1, 4);
   if (random(0, 3) == 0) {
     const int room = spread / 2 / std::max(std::abs(along.x), std::abs(along.y));
-    const int before = random(0, room), after = random(0, room);
+    // Half the time it ends within the side, so that the neighbouring sides do not stand on
+    // it and only the side itself keeps the outline from passing.
+    const int units = std::max(std::abs(side.x1 - side.x0), std::abs(side.y1 - side.y0)) /
+                      std::max(std::abs(along.x), std::abs(along.y));
+    const auto overhang = [&] {
+      return random(0, 1) == 0 ? random(-(units - 1) / 2, 0) : random(0, room);
+    };
+    const int before = overhang(), after = overhang();
     s.world.push_back({side.x1 + along.x * after, side.y1 + along.y * after,
                        side.x0 - along.x * before, side.y0 - along.y * before});
   }
@@ -676,6 +692,46 @@ TEST(FindCollisions, WorkedScenesStopBeforeEveryWorldEdge) {
     EXPECT_FALSE(any_edge_passes(parallelogram, c.s.world, c.expected)) << c.name;
     EXPECT_TRUE(any_edge_passes(parallelogram, c.s.world, c.refused)) << c.name;
     EXPECT_EQ(previous_whole_move(c.s.m, c.refused), c.expected) << c.name;
+  }
+}
+
+// A side lying along a world edge. Running opposite ways the two face each other: leaving
+// their line toward the world edge's back takes the side through it, even when only the
+// rounding of m to the wall's contact, (0, -2), turns that way. Lying behind a world edge that
+// runs the same way, meeting one end to end, or sliding along one, the shape moves as the
+// contacts allow.
+TEST(FindCollisions, SideLyingOnAWorldEdge) {
+  // Wound so that its normals point out: the side (0,0)-(1,-5) faces left and down.
+  const std::vector<edge> shape = {{0, 0, 1, -5}, {1, -5, 1, -2}, {1, -2, 0, 3}, {0, 3, 0, 0}};
+  const edge wall{4, 14, 2, -6};
+  struct lying_case {
+    const char* name;
+    std::vector<edge> world;
+    point m, expected;
+    std::uint64_t self_mask, world_mask;
+  };
+  const std::vector<lying_case> cases = {
+      {"facing it, as long as the side", {{1, -5, 0, 0}, wall}, {5, -18}, {0, 0}, 0, 0},
+      {"facing it, longer than the side", {{2, -10, -1, 5}, wall}, {5, -18}, {0, 0}, 0, 0},
+      {"behind it, moving away", {{0, 0, 1, -5}, wall}, {5, -18}, {0, -2}, 1u << 2, 1u << 1},
+      {"behind it alone", {{0, 0, 1, -5}}, {3, 1}, {3, 1}, 0, 0},
+      {"end to end below the side", {{2, -10, 1, -5}, wall}, {5, -18}, {0, -2}, 1u << 2, 1u << 1},
+      {"end to end above the side", {{0, 0, -1, 5}, wall}, {5, -18}, {0, -2}, 1u << 2, 1u << 1},
+      {"sliding up along it", {{1, -5, 0, 0}, wall}, {-1, 5}, {-1, 5}, 0, 0},
+      {"sliding down along it", {{1, -5, 0, 0}, wall}, {2, -10}, {2, -10}, 0, 0},
+  };
+  for (const lying_case& c : cases) {
+    const tolvane::collision_result result =
+        tolvane::find_collisions(shape.data(), shape.size(), c.world.data(), c.world.size(), c.m);
+    EXPECT_EQ(result.move, c.expected) << c.name << ": " << result.move.x << "," << result.move.y;
+    EXPECT_EQ(result.self_mask, c.self_mask) << c.name;
+    EXPECT_EQ(result.world_mask, c.world_mask) << c.name;
+    EXPECT_FALSE(any_edge_passes(shape, c.world, c.expected)) << c.name;
+  }
+  // Facing it, each whole-unit move toward the wall takes the side through it.
+  const std::vector<edge> facing = cases[0].world;
+  for (const point v : {point{0, -1}, point{0, -2}}) {
+    EXPECT_TRUE(any_edge_passes(shape, facing, v)) << v.x << "," << v.y;
   }
 }
 

@@ -1,5 +1,6 @@
 // Edge collision on typical scenes, long moves and a long move at a shallow angle, against the
-// plain rounding: the shortest contact's move rounded down with nothing checked afterwards.
+// plain rounding: the shortest contact's move rounded down with nothing checked afterwards,
+// once over every facing pair and once over the pairs find_collisions looks at.
 // bench/collision_ratios.sh prints how the two compare.
 #include <benchmark/benchmark.h>
 
@@ -19,7 +20,7 @@ using wide = __int128;
 // The plain rounding, kept here as the yardstick for what checking the rounded move costs: the
 // contact of each facing pair in the same 128-bit arithmetic as the library, the distance and
 // the move rounded down, the shortest move kept.
-point plain_contact(const edge& self, const edge& world, point m) {
+point plain_contact(const edge& self, const edge& world, point m, bool toward_zero) {
   const wide ax = self.x0, ay = self.y0;
   const wide dx = wide{self.x1} - ax, dy = wide{self.y1} - ay;
   const wide divisor = std::gcd(static_cast<std::int64_t>(std::abs(static_cast<std::int64_t>(dx))),
@@ -43,17 +44,36 @@ point plain_contact(const edge& self, const edge& world, point m) {
   }
   const wide along = m.x * nx + m.y * ny;
   if (distance < 0 || distance >= along) return m;
-  return {static_cast<std::int32_t>(floor_div(m.x * distance, along)),
-          static_cast<std::int32_t>(floor_div(m.y * distance, along))};
+  const auto round = [&](wide part) {
+    return static_cast<std::int32_t>(toward_zero ? part / along : floor_div(part, along));
+  };
+  return {round(m.x * distance), round(m.y * distance)};
 }
 
-point plain_collisions(const std::vector<edge>& self, const std::vector<edge>& world, point m) {
+// Whether the box self sweeps while moving by m meets world's box.
+bool sweep_meets(const edge& self, const edge& world, point m) {
+  const auto meets = [](std::int64_t low, std::int64_t high, std::int64_t world_low,
+                        std::int64_t world_high) { return low <= world_high && world_low <= high; };
+  return meets(std::int64_t{std::min(self.x0, self.x1)} + std::min(m.x, 0),
+               std::int64_t{std::max(self.x0, self.x1)} + std::max(m.x, 0),
+               std::min(world.x0, world.x1), std::max(world.x0, world.x1)) &&
+         meets(std::int64_t{std::min(self.y0, self.y1)} + std::min(m.y, 0),
+               std::int64_t{std::max(self.y0, self.y1)} + std::max(m.y, 0),
+               std::min(world.y0, world.y1), std::max(world.y0, world.y1));
+}
+
+// `boxed` gives the plain rounding the two things find_collisions does besides the check, so
+// that their ratio is the check's cost alone: pairs whose boxes the sweep misses are skipped,
+// and the move is rounded toward zero.
+point plain_collisions(const std::vector<edge>& self, const std::vector<edge>& world, point m,
+                       bool boxed) {
   point best = m;
   const auto length = [](point p) { return wide{p.x} * p.x + wide{p.y} * p.y; };
   for (const edge& w : world) {
     if (wide{m.x} * (wide{w.y1} - w.y0) + wide{m.y} * (wide{w.x0} - w.x1) >= 0) continue;
     for (const edge& side : self) {
-      const point v = plain_contact(side, w, m);
+      if (boxed && !sweep_meets(side, w, m)) continue;
+      const point v = plain_contact(side, w, m, boxed);
       if (length(v) < length(best)) best = v;
     }
   }
@@ -130,7 +150,11 @@ point checked(const std::vector<edge>& shape, const scene& s) {
 }
 
 point plain(const std::vector<edge>& shape, const scene& s) {
-  return plain_collisions(shape, s.world, s.m);
+  return plain_collisions(shape, s.world, s.m, false);
+}
+
+point plain_boxed(const std::vector<edge>& shape, const scene& s) {
+  return plain_collisions(shape, s.world, s.m, true);
 }
 
 // Typical: moves of up to range(0) units among edges up to 40 long within 60 units.
@@ -142,8 +166,13 @@ void Collision_TypicalPlain(benchmark::State& state) {
   const std::vector<edge> shape = octagon(1);
   run_scenes(state, shape, scenes(shape, state.range(0), 60, 40), plain);
 }
+void Collision_TypicalPlainBoxed(benchmark::State& state) {
+  const std::vector<edge> shape = octagon(1);
+  run_scenes(state, shape, scenes(shape, state.range(0), 60, 40), plain_boxed);
+}
 BENCHMARK(Collision_Typical)->Arg(8)->Arg(200);
 BENCHMARK(Collision_TypicalPlain)->Arg(8)->Arg(200);
+BENCHMARK(Collision_TypicalPlainBoxed)->Arg(8)->Arg(200);
 
 // Long moves across the whole +-500000 range.
 void Collision_LongMoves(benchmark::State& state) {
@@ -154,8 +183,13 @@ void Collision_LongMovesPlain(benchmark::State& state) {
   const std::vector<edge> shape = octagon(9000);
   run_scenes(state, shape, scenes(shape, 500000, 400000, 100000), plain);
 }
+void Collision_LongMovesPlainBoxed(benchmark::State& state) {
+  const std::vector<edge> shape = octagon(9000);
+  run_scenes(state, shape, scenes(shape, 500000, 400000, 100000), plain_boxed);
+}
 BENCHMARK(Collision_LongMoves);
 BENCHMARK(Collision_LongMovesPlain);
+BENCHMARK(Collision_LongMovesPlainBoxed);
 
 // A long move meeting a world edge at a shallow angle, once as a single pair and once with
 // range(0) copies of each edge.

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <iterator>
 #include <numeric>
+#include <vector>
 
 #include "util/log.hpp"
 
@@ -209,13 +210,6 @@ bool path_enters(const edge& self, const edge& world, vec v) {
   return path_enters_in(self, world, narrow_v);
 }
 
-// Whether moving self by v carries it into or through world from the side world blocks. A
-// pair that already crosses keeps moving as it would without the check: refusing every move
-// would freeze a shape that starts across a world edge.
-bool pair_blocks(const edge& self, const edge& world, vec v) {
-  return faces(world, v) && path_enters(self, world, v) && !cross_properly(self, world);
-}
-
 struct bounds {
   std::int64_t x0, y0, x1, y1;
 };
@@ -224,46 +218,100 @@ bounds bounds_of(const edge& e) {
   return {std::min(e.x0, e.x1), std::min(e.y0, e.y1), std::max(e.x0, e.x1), std::max(e.y0, e.y1)};
 }
 
-// The box self sweeps while moving by v.
-bounds swept(const bounds& self, vec v) {
-  const auto vx = static_cast<std::int64_t>(v.x), vy = static_cast<std::int64_t>(v.y);
-  return {self.x0 + std::min<std::int64_t>(vx, 0), self.y0 + std::min<std::int64_t>(vy, 0),
-          self.x1 + std::max<std::int64_t>(vx, 0), self.y1 + std::max<std::int64_t>(vy, 0)};
+// The box a box sweeps while moving by (vx, vy). The parts come as plain integers, and boxes
+// pass by value: the callers check many boxes, and parts read back from a copy in memory
+// stall the loads.
+bounds swept(bounds box, std::int64_t vx, std::int64_t vy) {
+  return {box.x0 + std::min<std::int64_t>(vx, 0), box.y0 + std::min<std::int64_t>(vy, 0),
+          box.x1 + std::max<std::int64_t>(vx, 0), box.y1 + std::max<std::int64_t>(vy, 0)};
+}
+bounds swept(bounds box, vec v) {
+  return swept(box, static_cast<std::int64_t>(v.x), static_cast<std::int64_t>(v.y));
 }
 
-// Whether the box self sweeps while moving by v overlaps world's box by more than a border;
-// an edge can only enter one whose box it does.
-bool sweep_overlaps(const bounds& self, const bounds& world, vec v) {
-  const bounds path = swept(self, v);
-  return path.x0 < world.x1 && world.x0 < path.x1 && path.y0 < world.y1 && world.y0 < path.y1;
+// Whether two boxes overlap by more than a border: an edge can only enter one whose box the
+// box it sweeps does.
+bool boxes_overlap(bounds a, bounds b) {
+  return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1;
 }
 
-// Whether that box meets world's box at all; edges that touch on the way do.
-bool sweep_meets(const bounds& self, const bounds& world, vec v) {
-  const bounds path = swept(self, v);
-  return path.x0 <= world.x1 && world.x0 <= path.x1 && path.y0 <= world.y1 && world.y0 <= path.y1;
+// Whether two boxes meet at all; edges that touch on the way do.
+bool boxes_meet(bounds a, bounds b) {
+  return a.x0 <= b.x1 && b.x0 <= a.x1 && a.y0 <= b.y1 && b.y0 <= a.y1;
 }
 
-// The edges a move is checked against.
-struct edge_sets {
+// Whether moving self by v carries it into or through world, which faces v: any edge of self,
+// leading, parallel or back (rounding moves them all sideways). A pair that already crosses
+// keeps moving as it would without the check: refusing every move would freeze a shape that
+// starts across a world edge.
+bool enters(const edge& self, const edge& world, bounds world_box, vec v) {
+  return boxes_overlap(swept(bounds_of(self), v), world_box) && path_enters(self, world, v) &&
+         !cross_properly(self, world);
+}
+
+struct edge_pair {
   const edge* self;
-  std::size_t self_count;
   const edge* world;
-  std::size_t world_count;
 };
 
-// A pair of edges that moving by v carries into each other: any edge of self, leading,
-// parallel or back (rounding moves them all sideways), into a world edge that faces v.
-// Null edges when there is none.
-std::pair<const edge*, const edge*> refusing_pair(const edge_sets& sets, vec v) {
-  for (std::size_t i = 0; i < sets.world_count; ++i) {
-    const edge& world = sets.world[i];
-    if (!faces(world, v)) continue;
+bool refuses(const edge_pair& pair, vec v) {
+  return faces(*pair.world, v) && enters(*pair.self, *pair.world, bounds_of(*pair.world), v);
+}
+
+// The edges a move is checked against: all of self, and the world edges near the box self
+// sweeps, on the stack when there are few, else in one allocation.
+class edge_sets {
+ public:
+  edge_sets(const edge* self, std::size_t self_count, std::size_t most_world)
+      : self_(self), self_count_(self_count) {
+    if (most_world > local_capacity) spill_.reserve(most_world);
+    for (std::size_t j = 0; j < self_count; ++j) {
+      const bounds box = bounds_of(self[j]);
+      box_ = j == 0 ? box
+                    : bounds{std::min(box_.x0, box.x0), std::min(box_.y0, box.y0),
+                             std::max(box_.x1, box.x1), std::max(box_.y1, box.y1)};
+    }
+  }
+  void add_world(const edge* world) {
+    if (spill_.capacity() > 0) {
+      spill_.push_back(world);
+    } else {
+      local_[world_count_] = world;
+    }
+    ++world_count_;
+  }
+  const edge& self(std::size_t j) const { return self_[j]; }
+  std::size_t self_count() const { return self_count_; }
+  const edge& world(std::size_t i) const { return spill_.capacity() > 0 ? *spill_[i] : *local_[i]; }
+  std::size_t world_count() const { return world_count_; }
+  // The box every edge of self lies in.
+  bounds self_box() const { return box_; }
+
+ private:
+  static constexpr std::size_t local_capacity = 64;
+  const edge* self_;
+  std::size_t self_count_;
+  bounds box_{0, 0, 0, 0};
+  const edge* local_[local_capacity];
+  std::vector<const edge*> spill_;
+  std::size_t world_count_ = 0;
+};
+
+// Whether moving self by v may enter world at all: it faces v and lies near the box all of
+// self sweeps.
+bool may_refuse(const edge& world, bounds world_box, bounds path, vec v) {
+  return boxes_overlap(path, world_box) && faces(world, v);
+}
+
+// A pair of edges that moving by v carries into each other; null edges when there is none.
+edge_pair refusing_pair(const edge_sets& sets, vec v) {
+  const bounds path = swept(sets.self_box(), v);
+  for (std::size_t i = 0; i < sets.world_count(); ++i) {
+    const edge& world = sets.world(i);
     const bounds world_box = bounds_of(world);
-    for (std::size_t j = 0; j < sets.self_count; ++j) {
-      const edge& self = sets.self[j];
-      if (!sweep_overlaps(bounds_of(self), world_box, v)) continue;
-      if (path_enters(self, world, v) && !cross_properly(self, world)) return {&self, &world};
+    if (!may_refuse(world, world_box, path, v)) continue;
+    for (std::size_t j = 0; j < sets.self_count(); ++j) {
+      if (enters(sets.self(j), world, world_box, v)) return {&sets.self(j), &world};
     }
   }
   return {nullptr, nullptr};
@@ -305,10 +353,10 @@ struct move_ray {
 // or two.
 constexpr int steps_back = 4;
 
-// The step of a move below `high`, whose move self carries into world, that does not, found
-// by halves between the zero move, which never does, and the shortest move known to. The
-// cost grows with the logarithm of the move's length.
-wide_int clear_step_below(const move_ray& ray, wide_int high, const edge& self, const edge& world) {
+// The step of a move below `high`, which `pair` refuses, that it does not refuse, found by
+// halves between the zero move, which never is refused, and the shortest move known to be.
+// The cost grows with the logarithm of the move's length.
+wide_int clear_step_below(const move_ray& ray, wide_int high, const edge_pair& pair) {
   wide_int low = 0;
   vec low_move{0, 0}, high_move = ray.at(high);
   while (true) {
@@ -317,7 +365,7 @@ wide_int clear_step_below(const move_ray& ray, wide_int high, const edge& self, 
     const wide_int middle = low + (high - low) / 2;
     const vec move = ray.at(middle);
     // Steps that give the move at either end need no check.
-    if (move == high_move || (!(move == low_move) && pair_blocks(self, world, move))) {
+    if (move == high_move || (!(move == low_move) && refuses(pair, move))) {
       high = middle;
       high_move = move;
     } else {
@@ -327,20 +375,38 @@ wide_int clear_step_below(const move_ray& ray, wide_int high, const edge& self, 
   }
 }
 
-// The step of a move on the ray, from `start` down, that carries no edge of `sets` into a
-// world edge: `start` itself when it does not, else the first of the next few moves back
-// that does not. Past those, each pair that refuses the move in hand is searched by halves
-// on its own, and the move it allows is checked against all pairs again, so a call costs one
-// check over all pairs per refusing pair, and the logarithm of the move's length.
+// The step of a move on the ray, from `start` down, that no pair refuses: `start` itself when
+// none does, else the first of the next few moves back that none does. Past those, one pass
+// over the pairs checks each against the move in hand and searches below it by halves when it
+// refuses; so however many world edges lie across the path, a pass costs one check per pair
+// and one search per world edge that lowers the move, and another pass confirms the move (a
+// pair may refuse only a shorter one).
 wide_int clear_step(const move_ray& ray, wide_int start, const edge_sets& sets) {
   wide_int step = start;
-  for (int tried = 0;; ++tried) {
+  for (int tried = 0; tried < steps_back; ++tried) {
     const vec move = ray.at(step);
-    if (is_zero(move)) return step;
-    const auto [self, world] = refusing_pair(sets, move);
-    if (self == nullptr) return step;
-    step = tried < steps_back ? ray.previous(step) : clear_step_below(ray, step, *self, *world);
+    if (is_zero(move) || refusing_pair(sets, move).self == nullptr) return step;
+    step = ray.previous(step);
   }
+  for (bool lowered = true; lowered;) {
+    lowered = false;
+    vec move = ray.at(step);
+    bounds path = swept(sets.self_box(), move);
+    for (std::size_t i = 0; i < sets.world_count() && !is_zero(move); ++i) {
+      const edge& world = sets.world(i);
+      const bounds world_box = bounds_of(world);
+      if (!may_refuse(world, world_box, path, move)) continue;
+      for (std::size_t j = 0; j < sets.self_count(); ++j) {
+        const edge_pair pair{&sets.self(j), &world};
+        if (!refuses(pair, move)) continue;
+        step = clear_step_below(ray, step, pair);
+        move = ray.at(step);
+        path = swept(sets.self_box(), move);
+        lowered = true;
+      }
+    }
+  }
+  return step;
 }
 
 // A move on a ray: where a contact stops self, or the whole requested move.
@@ -375,7 +441,9 @@ ray_move rounded_contact(const edge& self, const edge& world, point move) {
 // can carry it into a sloped world edge or past a parallel one.
 ray_move own_move(const edge& self, const edge& world, ray_move rounded) {
   if (rounded.code < 0) return rounded;
-  rounded.step = clear_step(rounded.ray, rounded.step, edge_sets{&self, 1, &world, 1});
+  edge_sets sets(&self, 1, 1);
+  sets.add_world(&world);
+  rounded.step = clear_step(rounded.ray, rounded.step, sets);
   return rounded;
 }
 
@@ -445,12 +513,19 @@ collision_result find_collisions(const edge* self, std::size_t self_count, const
   const vec full = wide(m);
   ray_move shortest = unlimited_move(full);
   wide_int shortest_length = dot(full, full);
+  // Every rounded move along m sweeps a box inside the one m sweeps, so only the world edges
+  // whose boxes that meets can stop or refuse one; those that do not face m are among them, as
+  // rounding can turn a move to face them.
+  edge_sets sets(self, self_count, world_count);
+  const bounds shape_path = swept(sets.self_box(), full);
   for (std::size_t i = 0; i < world_count; ++i) {
-    if (!faces(world[i], full)) continue;
     const bounds world_box = bounds_of(world[i]);
+    if (!boxes_meet(shape_path, world_box)) continue;
+    sets.add_world(&world[i]);
+    if (!faces(world[i], full)) continue;
     for (std::size_t j = 0; j < self_count; ++j) {
       // A contact is a moment of the move at which the edges touch, inside both boxes.
-      if (!sweep_meets(bounds_of(self[j]), world_box, full)) continue;
+      if (!boxes_meet(swept(bounds_of(self[j]), full), world_box)) continue;
       const ray_move rounded = rounded_contact(self[j], world[i], m);
       if (rounded.code < 0) continue;
       const vec move = rounded.move();
@@ -468,8 +543,7 @@ collision_result find_collisions(const edge* self, std::size_t self_count, const
   }
   // Rounding moves every edge of self sideways, and the move that no contact limits can still
   // carry a back edge into a world edge inside the outline: one check covers every pair.
-  const wide_int clear =
-      clear_step(shortest.ray, shortest.step, {self, self_count, world, world_count});
+  const wide_int clear = clear_step(shortest.ray, shortest.step, sets);
   result.move = narrow(shortest.ray.at(clear));
   // A shorter move is no contact's rounded move: none of them ends there.
   if (clear != shortest.step) {

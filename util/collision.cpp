@@ -78,9 +78,17 @@ vec reduced(vec v) {
   return {v.x / divisor, v.y / divisor};
 }
 
+// The quotient rounded toward zero. Most quotients the calls form fit 64 bits, where
+// division is many times faster than in 128.
+wide_int quotient(wide_int a, wide_int b) {
+  const bool small = a > INT64_MIN && a <= INT64_MAX && b >= INT64_MIN && b <= INT64_MAX;
+  if (small) return static_cast<std::int64_t>(a) / static_cast<std::int64_t>(b);
+  return a / b;
+}
+
 wide_int floor_div(wide_int a, wide_int b) {
-  const wide_int q = a / b;
-  return (a % b != 0 && ((a < 0) != (b < 0))) ? q - 1 : q;
+  const wide_int q = quotient(a, b);
+  return (q * b != a && ((a < 0) != (b < 0))) ? q - 1 : q;
 }
 
 vec start_of(const edge& e) { return {e.x0, e.y0}; }
@@ -335,7 +343,7 @@ struct move_ray {
     return {move_ray{m, along * refine}, distance * refine};
   }
 
-  vec at(wide_int step) const { return {m.x * step / steps, m.y * step / steps}; }
+  vec at(wide_int step) const { return {quotient(m.x * step, steps), quotient(m.y * step, steps)}; }
 
   // The largest step below `step` whose move differs from the move at `step` (not zero).
   wide_int previous(wide_int step) const {
@@ -343,7 +351,7 @@ struct move_ray {
     wide_int result = 0;
     for (const auto& [part, m_part] : {std::pair{move.x, m.x}, std::pair{move.y, m.y}}) {
       if (part == 0) continue;
-      result = std::max(result, (absolute(part) * steps - 1) / absolute(m_part));
+      result = std::max(result, quotient(absolute(part) * steps - 1, absolute(m_part)));
     }
     return result;
   }
@@ -425,16 +433,35 @@ ray_move unlimited_move(vec m) {
 
 // Where the contact of self with world stops the move, rounded but not yet checked: code -1
 // and m itself when the move reaches no contact.
-ray_move rounded_contact(const edge& self, const edge& world, point move) {
+// Where the contact of self with world stops the move m: at m * distance / along, the
+// distance along self's normal rounded down. None when the move does not reach it.
+struct contact_stop {
+  std::int32_t code = -1;
+  wide_int distance = 0;
+  wide_int along = 1;
+};
+
+contact_stop stop_of(const edge& self, const edge& world, point move) {
+  // An edge whose normal does not lead the move never reaches a contact: half an outline's
+  // edges, ruled out before the contact's costlier products.
+  const vec direction = end_of(self) - start_of(self);
+  if (dot(wide(move), {direction.y, -direction.x}) <= 0) return {};
   const contact c = find_contact(self, world, move);
-  const vec m = wide(move);
-  const ray_move none{move_ray{m, 1}, 1, -1};
-  if (!c.hit) return none;
+  if (!c.hit) return {};
   // Rounded down: the contact may fall short of the exact distance but never pass it.
   const wide_int distance = c.base + floor_div(c.numerator, c.denominator);
-  if (distance < 0 || distance >= c.move_along_normal) return none;
-  const auto [ray, step] = move_ray::through(m, distance, c.move_along_normal);
-  return {ray, step, c.code};
+  if (distance < 0 || distance >= c.move_along_normal) return {};
+  return {c.code, distance, c.move_along_normal};
+}
+
+ray_move stop_move(vec m, const contact_stop& stop) {
+  if (stop.code < 0) return {move_ray{m, 1}, 1, -1};
+  const auto [ray, step] = move_ray::through(m, stop.distance, stop.along);
+  return {ray, step, stop.code};
+}
+
+ray_move rounded_contact(const edge& self, const edge& world, point move) {
+  return stop_move(wide(move), stop_of(self, world, move));
 }
 
 // The contact's own allowed move: rounding to whole units moves the edge sideways too, which
@@ -511,7 +538,7 @@ collision_result find_collisions(const edge* self, std::size_t self_count, const
   warn_if_too_many(world_count, "Unable to report all collisions: world bounds > 64");
   collision_result result;
   const vec full = wide(m);
-  ray_move shortest = unlimited_move(full);
+  contact_stop shortest;  // none: the whole move
   wide_int shortest_length = dot(full, full);
   // Every rounded move along m sweeps a box inside the one m sweeps, so only the world edges
   // whose boxes that meets can stop or refuse one; those that do not face m are among them, as
@@ -526,13 +553,15 @@ collision_result find_collisions(const edge* self, std::size_t self_count, const
     for (std::size_t j = 0; j < self_count; ++j) {
       // A contact is a moment of the move at which the edges touch, inside both boxes.
       if (!boxes_meet(swept(bounds_of(self[j]), full), world_box)) continue;
-      const ray_move rounded = rounded_contact(self[j], world[i], m);
-      if (rounded.code < 0) continue;
-      const vec move = rounded.move();
+      const contact_stop stop = stop_of(self[j], world[i], m);
+      if (stop.code < 0) continue;
+      // The rounded move, as the ray through it gives it, but in smaller numbers.
+      const vec move{quotient(full.x * stop.distance, stop.along),
+                     quotient(full.y * stop.distance, stop.along)};
       const wide_int length = dot(move, move);
       if (length > shortest_length) continue;
       if (length < shortest_length) {
-        shortest = rounded;
+        shortest = stop;
         shortest_length = length;
         result.self_mask = 0;
         result.world_mask = 0;
@@ -543,10 +572,11 @@ collision_result find_collisions(const edge* self, std::size_t self_count, const
   }
   // Rounding moves every edge of self sideways, and the move that no contact limits can still
   // carry a back edge into a world edge inside the outline: one check covers every pair.
-  const wide_int clear = clear_step(shortest.ray, shortest.step, sets);
-  result.move = narrow(shortest.ray.at(clear));
+  const ray_move start = shortest.code < 0 ? unlimited_move(full) : stop_move(full, shortest);
+  const wide_int clear = clear_step(start.ray, start.step, sets);
+  result.move = narrow(start.ray.at(clear));
   // A shorter move is no contact's rounded move: none of them ends there.
-  if (clear != shortest.step) {
+  if (clear != start.step) {
     result.self_mask = 0;
     result.world_mask = 0;
   }

@@ -270,15 +270,21 @@ bool refuses(const edge_pair& pair, vec v) {
 // sweeps, on the stack when there are few, else in one allocation.
 class edge_sets {
  public:
-  edge_sets(const edge* self, std::size_t self_count, std::size_t most_world)
-      : self_(self), self_count_(self_count) {
+  edge_sets(const edge* self, std::size_t self_count, std::size_t most_world, vec m)
+      : self_(self), self_count_(self_count), m_(m) {
     if (most_world > local_capacity) spill_.reserve(most_world);
     for (std::size_t j = 0; j < self_count; ++j) {
       const bounds box = bounds_of(self[j]);
+      if (j < local_capacity) paths_[j] = swept(box, m);
       box_ = j == 0 ? box
                     : bounds{std::min(box_.x0, box.x0), std::min(box_.y0, box.y0),
                              std::max(box_.x1, box.x1), std::max(box_.y1, box.y1)};
     }
+  }
+  // The box self's edge j sweeps while moving by the whole move m; kept for the first edges,
+  // which every world edge near the path is checked against.
+  bounds path(std::size_t j) const {
+    return j < local_capacity ? paths_[j] : swept(bounds_of(self_[j]), m_);
   }
   void add_world(const edge* world) {
     if (spill_.capacity() > 0) {
@@ -299,7 +305,9 @@ class edge_sets {
   static constexpr std::size_t local_capacity = 64;
   const edge* self_;
   std::size_t self_count_;
+  vec m_;
   bounds box_{0, 0, 0, 0};
+  bounds paths_[local_capacity];
   const edge* local_[local_capacity];
   std::vector<const edge*> spill_;
   std::size_t world_count_ = 0;
@@ -468,7 +476,7 @@ ray_move rounded_contact(const edge& self, const edge& world, point move) {
 // can carry it into a sloped world edge or past a parallel one.
 ray_move own_move(const edge& self, const edge& world, ray_move rounded) {
   if (rounded.code < 0) return rounded;
-  edge_sets sets(&self, 1, 1);
+  edge_sets sets(&self, 1, 1, rounded.ray.m);
   sets.add_world(&world);
   rounded.step = clear_step(rounded.ray, rounded.step, sets);
   return rounded;
@@ -543,7 +551,7 @@ collision_result find_collisions(const edge* self, std::size_t self_count, const
   // Every rounded move along m sweeps a box inside the one m sweeps, so only the world edges
   // whose boxes that meets can stop or refuse one; those that do not face m are among them, as
   // rounding can turn a move to face them.
-  edge_sets sets(self, self_count, world_count);
+  edge_sets sets(self, self_count, world_count, full);
   const bounds shape_path = swept(sets.self_box(), full);
   for (std::size_t i = 0; i < world_count; ++i) {
     const bounds world_box = bounds_of(world[i]);
@@ -552,7 +560,7 @@ collision_result find_collisions(const edge* self, std::size_t self_count, const
     if (!faces(world[i], full)) continue;
     for (std::size_t j = 0; j < self_count; ++j) {
       // A contact is a moment of the move at which the edges touch, inside both boxes.
-      if (!boxes_meet(swept(bounds_of(self[j]), full), world_box)) continue;
+      if (!boxes_meet(sets.path(j), world_box)) continue;
       const contact_stop stop = stop_of(self[j], world[i], m);
       if (stop.code < 0) continue;
       // The rounded move, as the ray through it gives it, but in smaller numbers.

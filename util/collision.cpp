@@ -392,11 +392,11 @@ wide_int clear_step_below(const move_ray& ray, wide_int high, const edge_pair& p
 }
 
 // The step of a move on the ray, from `start` down, that no pair refuses: `start` itself when
-// none does, else the first of the next few moves back that none does. Past those, one pass
-// over the pairs checks each against the move in hand and searches below it by halves when it
-// refuses; so however many world edges lie across the path, a pass costs one check per pair
-// and one search per world edge that lowers the move, and another pass confirms the move (a
-// pair may refuse only a shorter one).
+// none does, else the first of the next few moves back that none does. Past those, a pass over
+// the pairs checks each against the move in hand and searches below it by halves when it
+// refuses. A pair may refuse only a shorter move, so the world edges checked before the last
+// lowering are checked again, until a pass lowers nothing. However many world edges lie across
+// the path, a call costs a pass or two over the pairs and a search per lowering.
 wide_int clear_step(const move_ray& ray, wide_int start, const edge_sets& sets) {
   wide_int step = start;
   for (int tried = 0; tried < steps_back; ++tried) {
@@ -404,23 +404,27 @@ wide_int clear_step(const move_ray& ray, wide_int start, const edge_sets& sets) 
     if (is_zero(move) || refusing_pair(sets, move).self == nullptr) return step;
     step = ray.previous(step);
   }
-  for (bool lowered = true; lowered;) {
-    lowered = false;
+  // World edges from this one on were checked against the move in hand.
+  std::size_t unchecked = sets.world_count();
+  while (unchecked > 0) {
+    std::size_t lowered_up_to = 0;
     vec move = ray.at(step);
     bounds path = swept(sets.self_box(), move);
-    for (std::size_t i = 0; i < sets.world_count() && !is_zero(move); ++i) {
+    for (std::size_t i = 0; i < unchecked && !is_zero(move); ++i) {
       const edge& world = sets.world(i);
       const bounds world_box = bounds_of(world);
       if (!may_refuse(world, world_box, path, move)) continue;
       for (std::size_t j = 0; j < sets.self_count(); ++j) {
-        const edge_pair pair{&sets.self(j), &world};
-        if (!refuses(pair, move)) continue;
-        step = clear_step_below(ray, step, pair);
+        if (!enters(sets.self(j), world, world_box, move)) continue;
+        step = clear_step_below(ray, step, {&sets.self(j), &world});
         move = ray.at(step);
         path = swept(sets.self_box(), move);
-        lowered = true;
+        lowered_up_to = i + 1;
+        // Rounded, the shorter move may no longer face this world edge.
+        if (!faces(world, move)) break;
       }
     }
+    unchecked = lowered_up_to;
   }
   return step;
 }

@@ -391,12 +391,31 @@ wide_int clear_step_below(const move_ray& ray, wide_int high, const edge_pair& p
   }
 }
 
+// Lowers `step` until no edge of self, moved by its move, enters `world`; whether it did.
+// After each lowering the pairs are checked again from the first, as the earlier ones were
+// checked against the longer move.
+bool lower_for(const move_ray& ray, wide_int& step, const edge_sets& sets, const edge& world) {
+  const bounds world_box = bounds_of(world);
+  bool lowered = false;
+  for (bool again = true; again;) {
+    again = false;
+    const vec move = ray.at(step);
+    if (is_zero(move) || !may_refuse(world, world_box, swept(sets.self_box(), move), move)) break;
+    for (std::size_t j = 0; j < sets.self_count() && !again; ++j) {
+      if (!enters(sets.self(j), world, world_box, move)) continue;
+      step = clear_step_below(ray, step, {&sets.self(j), &world});
+      lowered = again = true;
+    }
+  }
+  return lowered;
+}
+
 // The step of a move on the ray, from `start` down, that no pair refuses: `start` itself when
-// none does, else the first of the next few moves back that none does. Past those, a pass over
-// the pairs checks each against the move in hand and searches below it by halves when it
-// refuses. A pair may refuse only a shorter move, so the world edges checked before the last
-// lowering are checked again, until a pass lowers nothing. However many world edges lie across
-// the path, a call costs a pass or two over the pairs and a search per lowering.
+// none does, else the first of the next few moves back that none does. Past those, the world
+// edges are taken round and round, each lowering the move by halves below what it refuses,
+// until a whole round lowers nothing (a pair may refuse only a shorter move). However many
+// world edges lie across the path, a call costs a round or two over the pairs and a search per
+// lowering.
 wide_int clear_step(const move_ray& ray, wide_int start, const edge_sets& sets) {
   wide_int step = start;
   for (int tried = 0; tried < steps_back; ++tried) {
@@ -404,27 +423,9 @@ wide_int clear_step(const move_ray& ray, wide_int start, const edge_sets& sets) 
     if (is_zero(move) || refusing_pair(sets, move).self == nullptr) return step;
     step = ray.previous(step);
   }
-  // World edges from this one on were checked against the move in hand.
-  std::size_t unchecked = sets.world_count();
-  while (unchecked > 0) {
-    std::size_t lowered_up_to = 0;
-    vec move = ray.at(step);
-    bounds path = swept(sets.self_box(), move);
-    for (std::size_t i = 0; i < unchecked && !is_zero(move); ++i) {
-      const edge& world = sets.world(i);
-      const bounds world_box = bounds_of(world);
-      if (!may_refuse(world, world_box, path, move)) continue;
-      for (std::size_t j = 0; j < sets.self_count(); ++j) {
-        if (!enters(sets.self(j), world, world_box, move)) continue;
-        step = clear_step_below(ray, step, {&sets.self(j), &world});
-        move = ray.at(step);
-        path = swept(sets.self_box(), move);
-        lowered_up_to = i + 1;
-        // Rounded, the shorter move may no longer face this world edge.
-        if (!faces(world, move)) break;
-      }
-    }
-    unchecked = lowered_up_to;
+  const std::size_t count = sets.world_count();
+  for (std::size_t i = 0, clear = 0; clear < count; i = (i + 1) % count) {
+    clear = lower_for(ray, step, sets, sets.world(i)) ? 1 : clear + 1;
   }
   return step;
 }

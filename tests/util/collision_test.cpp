@@ -735,6 +735,76 @@ TEST(FindCollisions, SideLyingOnAWorldEdge) {
   }
 }
 
+// Scenes where the move is cut short by halves more than once: each shorter move must again
+// keep clear of every world edge, including those checked against a longer one, and many world
+// edges across a long path cost a search each, not a check of all pairs each.
+TEST(FindCollisions, CutShortMovesStayClearOfEveryWorldEdge) {
+  struct cut_case {
+    const char* name;
+    std::vector<edge> self, world;
+    point m, expected;
+  };
+  std::vector<cut_case> cases = {
+      {"pentagon among ledges",
+       {{12, 2, 2, 12}, {2, 12, -8, 4}, {-8, 4, -3, -2}, {-3, -2, 4, -11}, {4, -11, 12, 2}},
+       {{17, -28, -10, 7},
+        {1, 13, -1, 0},
+        {2, 7, 2, -2},
+        {6, -11, 10, 3},
+        {-5, 1, 4, -11},
+        {4, -11, -5, 1},
+        {12, 2, 2, 12}},
+       {27, -35},
+       {0, 0}},
+      {"quadrilateral among long edges",
+       {{0, 0, 546, 0}, {546, 0, -972, 4473}, {-972, 4473, -1518, 4473}, {-1518, 4473, 0, 0}},
+       {{0, 0, -2833, 8349},
+        {3293, -8096, -2439, 8796},
+        {-2949, 8692, -466, 1372},
+        {546, 0, 0, 0},
+        {693, -2042, -3081, 9080},
+        {-3081, 9080, 693, -2042},
+        {546, 0, -2909, 10183},
+        {-2909, 10183, 546, 0},
+        {546, 0, -3522, 11987},
+        {-1761, 6798, 2686, -6306},
+        {-1518, 4473, 2175, -6411},
+        {-1518, 4473, 0, 0}},
+       {-1518, 4473},
+       {0, 0}},
+      {"long parallelogram",
+       {{0, 0, 114566, 0},
+        {114566, 0, 202467, 85393},
+        {202467, 85393, 87901, 85393},
+        {87901, 85393, 0, 0}},
+       {{87901, 85394, 114567, 2},
+        {2, 0, -2, 2},
+        {202467, 85393, -2, -2},
+        {1, 2, 202465, 85393},
+        {1, -1, 114565, 0},
+        {-2, -2, 202467, 85393},
+        {202469, 85393, 87903, 85393}},
+       {-202464, -85392},
+       {0, 0}},
+  };
+  // Edges of self rising through 64 floors, the highest first: it stops on the lowest.
+  cut_case stack{"through a stack of floors",
+                 std::vector<edge>(64, edge{0, 0, 1000, 0}),
+                 {},
+                 {0, 500000},
+                 {0, 7000}};
+  for (int k = 64; k >= 1; --k) stack.world.push_back({0, 7000 * k, 1000, 7000 * k});
+  cases.push_back(stack);
+  for (const cut_case& c : cases) {
+    const point result =
+        tolvane::find_collisions(c.self.data(), c.self.size(), c.world.data(), c.world.size(), c.m)
+            .move;
+    EXPECT_EQ(result, c.expected) << c.name << ": " << result.x << "," << result.y;
+    EXPECT_FALSE(any_edge_passes(c.self, c.world, result)) << c.name;
+    EXPECT_TRUE(any_edge_passes(c.self, c.world, c.m)) << c.name;
+  }
+}
+
 // A shape lying on a sloped floor slides along it, up or down, until a wall across the floor
 // stops it: it must neither sink into the floor nor stop short of the first move back that
 // stays out of every world edge.

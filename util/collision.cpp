@@ -226,15 +226,11 @@ bounds bounds_of(const edge& e) {
   return {std::min(e.x0, e.x1), std::min(e.y0, e.y1), std::max(e.x0, e.x1), std::max(e.y0, e.y1)};
 }
 
-// The box a box sweeps while moving by (vx, vy). The parts come as plain integers, and boxes
-// pass by value: the callers check many boxes, and parts read back from a copy in memory
-// stall the loads.
-bounds swept(bounds box, std::int64_t vx, std::int64_t vy) {
+// The box a box sweeps while moving by v.
+bounds swept(bounds box, vec v) {
+  const auto vx = static_cast<std::int64_t>(v.x), vy = static_cast<std::int64_t>(v.y);
   return {box.x0 + std::min<std::int64_t>(vx, 0), box.y0 + std::min<std::int64_t>(vy, 0),
           box.x1 + std::max<std::int64_t>(vx, 0), box.y1 + std::max<std::int64_t>(vy, 0)};
-}
-bounds swept(bounds box, vec v) {
-  return swept(box, static_cast<std::int64_t>(v.x), static_cast<std::int64_t>(v.y));
 }
 
 // Whether two boxes overlap by more than a border: an edge can only enter one whose box the
@@ -281,8 +277,9 @@ class edge_sets {
                              std::max(box_.x1, box.x1), std::max(box_.y1, box.y1)};
     }
   }
-  // The box self's edge j sweeps while moving by the whole move m; kept for the first edges,
-  // which every world edge near the path is checked against.
+  // The box self's edge j sweeps while moving by the whole move m. Built once for the first
+  // edges, as every world edge near the path is checked against them; built anew per pair,
+  // the copies stalled the loads that read them back.
   bounds path(std::size_t j) const {
     return j < local_capacity ? paths_[j] : swept(bounds_of(self_[j]), m_);
   }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <iterator>
+#include <numeric>
+#include <vector>
 
 #include "util/log.hpp"
 
@@ -14,19 +16,41 @@ namespace {
 // products of two dot products stay exact for every coordinate the callers use.
 using wide_int = __int128;
 
-struct vec {
-  wide_int x;
-  wide_int y;
+template <typename T>
+struct basic_vec {
+  T x;
+  T y;
 };
+using vec = basic_vec<wide_int>;
 
-vec operator-(vec a, vec b) { return {a.x - b.x, a.y - b.y}; }
-bool operator==(vec a, vec b) { return a.x == b.x && a.y == b.y; }
-wide_int dot(vec a, vec b) { return a.x * b.x + a.y * b.y; }
-wide_int cross(vec a, vec b) { return a.x * b.y - a.y * b.x; }
+template <typename T>
+basic_vec<T> operator-(basic_vec<T> a, basic_vec<T> b) {
+  return {a.x - b.x, a.y - b.y};
+}
+template <typename T>
+bool operator==(basic_vec<T> a, basic_vec<T> b) {
+  return a.x == b.x && a.y == b.y;
+}
+template <typename T>
+T dot(basic_vec<T> a, basic_vec<T> b) {
+  return a.x * b.x + a.y * b.y;
+}
+template <typename T>
+T cross(basic_vec<T> a, basic_vec<T> b) {
+  return a.x * b.y - a.y * b.x;
+}
+template <typename T>
+bool is_zero(basic_vec<T> v) {
+  return v.x == 0 && v.y == 0;
+}
 vec wide(point p) { return {p.x, p.y}; }
 point narrow(vec v) { return {static_cast<std::int32_t>(v.x), static_cast<std::int32_t>(v.y)}; }
 
 wide_int absolute(wide_int v) { return v < 0 ? -v : v; }
+template <typename T>
+int sign(T v) {
+  return (v > 0) - (v < 0);
+}
 
 wide_int gcd(wide_int a, wide_int b) {
   while (b != 0) {
@@ -37,16 +61,38 @@ wide_int gcd(wide_int a, wide_int b) {
   return a;
 }
 
+bool fits_64(vec v) {
+  return v.x >= INT64_MIN && v.x <= INT64_MAX && v.y >= INT64_MIN && v.y <= INT64_MAX;
+}
+
 vec reduced(vec v) {
+  // Directions and moves fit 64 bits, where division is far cheaper.
+  if (fits_64(v)) {
+    const auto x = static_cast<std::int64_t>(v.x), y = static_cast<std::int64_t>(v.y);
+    const std::int64_t divisor = std::gcd(x, y);
+    if (divisor == 0) return v;
+    return {x / divisor, y / divisor};
+  }
   const wide_int divisor = gcd(absolute(v.x), absolute(v.y));
   if (divisor == 0) return v;
   return {v.x / divisor, v.y / divisor};
 }
 
-wide_int floor_div(wide_int a, wide_int b) {
-  const wide_int q = a / b;
-  return (a % b != 0 && ((a < 0) != (b < 0))) ? q - 1 : q;
+// The quotient rounded toward zero. Most quotients the calls form fit 64 bits, where
+// division is many times faster than in 128.
+wide_int quotient(wide_int a, wide_int b) {
+  const bool small = a > INT64_MIN && a <= INT64_MAX && b >= INT64_MIN && b <= INT64_MAX;
+  if (small) return static_cast<std::int64_t>(a) / static_cast<std::int64_t>(b);
+  return a / b;
 }
+
+wide_int floor_div(wide_int a, wide_int b) {
+  const wide_int q = quotient(a, b);
+  return (q * b != a && ((a < 0) != (b < 0))) ? q - 1 : q;
+}
+
+vec start_of(const edge& e) { return {e.x0, e.y0}; }
+vec end_of(const edge& e) { return {e.x1, e.y1}; }
 
 // Where self, moving by m, meets world: the contact distance along self's normal as
 // nC + quotient_numerator / quotient_denominator (the quotient part only for codes 0 and
@@ -63,12 +109,14 @@ struct contact {
 contact find_contact(const edge& self, const edge& world, point move) {
   contact result;
   const vec m = wide(move);
-  if (m.x == 0 && m.y == 0) return result;
-  const vec a{self.x0, self.y0}, b{self.x1, self.y1};
-  const vec c{world.x0, world.y0}, d{world.x1, world.y1};
+  if (is_zero(m)) return result;
+  const vec a = start_of(self), b = end_of(self);
+  const vec c = start_of(world), d = end_of(world);
   const vec direction = b - a;
   const vec normal = reduced({direction.y, -direction.x});
-  const vec across = reduced({-m.y, m.x});
+  // Places across the move are only compared and divided by one another, so the
+  // perpendicular needs no reducing.
+  const vec across{-m.y, m.x};
   const auto s = [&](vec p) { return dot(p - a, across); };
   const auto n = [&](vec p) { return dot(p - a, normal); };
   const wide_int sb = s(b), sc = s(c), sd = s(d);
@@ -98,76 +146,342 @@ contact find_contact(const edge& self, const edge& world, point move) {
   return result;
 }
 
+bool faces(const edge& world, vec m) {
+  return dot(m, {wide_int{world.y1} - world.y0, wide_int{world.x0} - world.x1}) < 0;
+}
+
+// Whether the edges cross at a point inside both; touching does not count.
+bool cross_properly(const edge& p, const edge& q) {
+  const vec a = start_of(p), b = end_of(p), c = start_of(q), d = end_of(q);
+  return sign(cross(b - a, c - a)) * sign(cross(b - a, d - a)) < 0 &&
+         sign(cross(d - c, a - c)) * sign(cross(d - c, b - c)) < 0;
+}
+
 // Whether self, moved by v, goes into or through world on the way. The moves at which the two
 // edges touch form the parallelogram world - self, or a segment when they are parallel: the
 // path from 0 to v passes the world edge when it meets the inside of that set, or crosses the
 // segment. Ending on its border, touching, stays allowed; so does sliding along it.
-bool path_enters(const edge& self, const edge& world, vec v) {
+template <typename T>
+bool path_enters_in(const edge& self, const edge& world, basic_vec<T> v) {
+  using vec = basic_vec<T>;
   const vec a{self.x0, self.y0}, b{self.x1, self.y1};
   const vec c{world.x0, world.y0}, d{world.x1, world.y1};
   const vec self_direction = b - a, world_direction = d - c;
   const vec corners[4] = {c - a, c - b, d - b, d - a};
   if (cross(self_direction, world_direction) == 0) {
-    const vec line = self_direction == vec{0, 0} ? world_direction : self_direction;
+    const vec line = is_zero(self_direction) ? world_direction : self_direction;
     const auto along = [&](vec p) { return dot(p, line); };
     const auto [first, last] = std::minmax_element(
         std::begin(corners), std::end(corners), [&](vec p, vec q) { return along(p) < along(q); });
-    const auto side = [](vec from, vec to, vec p) {
-      const wide_int turn = cross(to - from, p - from);
-      return (turn > 0) - (turn < 0);
-    };
+    const auto side = [](vec from, vec to, vec p) { return sign(cross(to - from, p - from)); };
     const vec origin{0, 0};
-    return side(*first, *last, origin) * side(*first, *last, v) < 0 &&
+    const int start_side = side(*first, *last, origin);
+    // Edges that lie along each other over a stretch, running opposite ways, face each other:
+    // leaving their common line at all takes self through world. Running the same way, self
+    // lies behind world; meeting end to end, it has nothing to pass through.
+    if (start_side == 0 && dot(self_direction, world_direction) < 0) {
+      return along(*first) < 0 && along(*last) > 0 && side(*first, *last, v) != 0;
+    }
+    return start_side * side(*first, *last, v) < 0 &&
            side(origin, v, *first) * side(origin, v, *last) < 0;
   }
   // Separating axes: the normals of the parallelogram's sides and of the path.
   const vec axes[3] = {
       {-self_direction.y, self_direction.x}, {-world_direction.y, world_direction.x}, {-v.y, v.x}};
   for (const vec axis : axes) {
-    if (axis == vec{0, 0}) continue;
-    wide_int low = dot(corners[0], axis), high = low;
+    if (is_zero(axis)) continue;
+    T low = dot(corners[0], axis), high = low;
     for (const vec corner : corners) {
       low = std::min(low, dot(corner, axis));
       high = std::max(high, dot(corner, axis));
     }
-    const wide_int path_end = dot(v, axis);
-    if (std::max<wide_int>(0, path_end) <= low || std::min<wide_int>(0, path_end) >= high) {
+    const T path_end = dot(v, axis);
+    if (std::max<T>(0, path_end) <= low || std::min<T>(0, path_end) >= high) {
       return false;
     }
   }
   return true;
 }
 
-// The move that a contact allows: m scaled by distance / along (along > 0), each part rounded
-// toward zero so that it never goes further along m than the exact move.
-struct rounded_move {
-  vec move;
-  wide_int along;     // m's dot product with the contact's normal
-  std::int32_t code;  // the contact's code, -1 for none
-
-  rounded_move(vec m, wide_int distance, wide_int along_, std::int32_t code_)
-      : move{m.x * distance / along_, m.y * distance / along_}, along(along_), code(code_) {}
-};
-
-// Rounding to whole units moves an edge sideways too, which can carry it into a sloped world
-// edge or past a parallel one: shorter moves are tried, one distance step at a time, until
-// `enters` no longer holds. Distances that give the same whole-unit move are skipped.
-template <typename Enters>
-rounded_move shorten_while(vec m, rounded_move allowed, Enters enters) {
-  while (!(allowed.move == vec{0, 0}) && enters(allowed.move)) {
-    wide_int previous = -1;
-    for (const auto& [part, move_part] :
-         {std::pair{allowed.move.x, m.x}, std::pair{allowed.move.y, m.y}}) {
-      if (part == 0) continue;
-      previous = std::max(previous, (absolute(part) * allowed.along - 1) / absolute(move_part));
-    }
-    allowed = rounded_move(m, previous, allowed.along, allowed.code);
+bool path_enters(const edge& self, const edge& world, vec v) {
+  // With every part below 2^28 (far beyond the documented range) each product fits 64 bits,
+  // which are several times faster.
+  constexpr std::int64_t limit = std::int64_t{1} << 28;
+  const std::int64_t parts[] = {self.x0,  self.y0,  self.x1,  self.y1,
+                                world.x0, world.y0, world.x1, world.y1};
+  const auto small = [](wide_int part) { return part > -limit && part < limit; };
+  if (!small(v.x) || !small(v.y) || !std::all_of(std::begin(parts), std::end(parts), small)) {
+    return path_enters_in(self, world, v);
   }
-  return allowed;
+  const basic_vec<std::int64_t> narrow_v{static_cast<std::int64_t>(v.x),
+                                         static_cast<std::int64_t>(v.y)};
+  return path_enters_in(self, world, narrow_v);
 }
 
-bool faces(const edge& world, vec m) {
-  return dot(m, {wide_int{world.y1} - world.y0, wide_int{world.x0} - world.x1}) < 0;
+struct bounds {
+  std::int64_t x0, y0, x1, y1;
+};
+
+bounds bounds_of(const edge& e) {
+  return {std::min(e.x0, e.x1), std::min(e.y0, e.y1), std::max(e.x0, e.x1), std::max(e.y0, e.y1)};
+}
+
+// The box a box sweeps while moving by v.
+bounds swept(bounds box, vec v) {
+  const auto vx = static_cast<std::int64_t>(v.x), vy = static_cast<std::int64_t>(v.y);
+  return {box.x0 + std::min<std::int64_t>(vx, 0), box.y0 + std::min<std::int64_t>(vy, 0),
+          box.x1 + std::max<std::int64_t>(vx, 0), box.y1 + std::max<std::int64_t>(vy, 0)};
+}
+
+// Whether two boxes overlap by more than a border: an edge can only enter one whose box the
+// box it sweeps does.
+bool boxes_overlap(bounds a, bounds b) {
+  return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1;
+}
+
+// Whether two boxes meet at all; edges that touch on the way do.
+bool boxes_meet(bounds a, bounds b) {
+  return a.x0 <= b.x1 && b.x0 <= a.x1 && a.y0 <= b.y1 && b.y0 <= a.y1;
+}
+
+// Whether moving self by v carries it into or through world, which faces v: any edge of self,
+// leading, parallel or back (rounding moves them all sideways). A pair that already crosses
+// keeps moving as it would without the check: refusing every move would freeze a shape that
+// starts across a world edge.
+bool enters(const edge& self, const edge& world, bounds world_box, vec v) {
+  return boxes_overlap(swept(bounds_of(self), v), world_box) && path_enters(self, world, v) &&
+         !cross_properly(self, world);
+}
+
+struct edge_pair {
+  const edge* self;
+  const edge* world;
+};
+
+bool refuses(const edge_pair& pair, vec v) {
+  return faces(*pair.world, v) && enters(*pair.self, *pair.world, bounds_of(*pair.world), v);
+}
+
+// The edges a move is checked against: all of self, and the world edges near the box self
+// sweeps, on the stack when there are few, else in one allocation.
+class edge_sets {
+ public:
+  edge_sets(const edge* self, std::size_t self_count, std::size_t most_world, vec m)
+      : self_(self), self_count_(self_count), m_(m) {
+    if (most_world > local_capacity) spill_.reserve(most_world);
+    for (std::size_t j = 0; j < self_count; ++j) {
+      const bounds box = bounds_of(self[j]);
+      if (j < local_capacity) paths_[j] = swept(box, m);
+      box_ = j == 0 ? box
+                    : bounds{std::min(box_.x0, box.x0), std::min(box_.y0, box.y0),
+                             std::max(box_.x1, box.x1), std::max(box_.y1, box.y1)};
+    }
+  }
+  // The box self's edge j sweeps while moving by the whole move m. Built once for the first
+  // edges, as every world edge near the path is checked against them; built anew per pair,
+  // the copies stalled the loads that read them back.
+  bounds path(std::size_t j) const {
+    return j < local_capacity ? paths_[j] : swept(bounds_of(self_[j]), m_);
+  }
+  void add_world(const edge* world) {
+    if (spill_.capacity() > 0) {
+      spill_.push_back(world);
+    } else {
+      local_[world_count_] = world;
+    }
+    ++world_count_;
+  }
+  const edge& self(std::size_t j) const { return self_[j]; }
+  std::size_t self_count() const { return self_count_; }
+  const edge& world(std::size_t i) const { return spill_.capacity() > 0 ? *spill_[i] : *local_[i]; }
+  std::size_t world_count() const { return world_count_; }
+  // The box every edge of self lies in.
+  bounds self_box() const { return box_; }
+
+ private:
+  static constexpr std::size_t local_capacity = 64;
+  const edge* self_;
+  std::size_t self_count_;
+  vec m_;
+  bounds box_{0, 0, 0, 0};
+  bounds paths_[local_capacity];
+  const edge* local_[local_capacity];
+  std::vector<const edge*> spill_;
+  std::size_t world_count_ = 0;
+};
+
+// Whether moving self by v may enter world at all: it faces v and lies near the box all of
+// self sweeps.
+bool may_refuse(const edge& world, bounds world_box, bounds path, vec v) {
+  return boxes_overlap(path, world_box) && faces(world, v);
+}
+
+// A pair of edges that moving by v carries into each other; null edges when there is none.
+edge_pair refusing_pair(const edge_sets& sets, vec v) {
+  const bounds path = swept(sets.self_box(), v);
+  for (std::size_t i = 0; i < sets.world_count(); ++i) {
+    const edge& world = sets.world(i);
+    const bounds world_box = bounds_of(world);
+    if (!may_refuse(world, world_box, path, v)) continue;
+    for (std::size_t j = 0; j < sets.self_count(); ++j) {
+      if (enters(sets.self(j), world, world_box, v)) return {&sets.self(j), &world};
+    }
+  }
+  return {nullptr, nullptr};
+}
+
+// The whole-unit moves along m: m * step / steps, each part rounded toward zero so that it
+// never goes further along m than the exact move, for step from 0 to steps. Within the
+// documented range steps is a multiple of both parts of m, so every whole-unit move that
+// rounding m * r (0 <= r <= 1) can give is one of them.
+struct move_ray {
+  vec m;
+  wide_int steps;
+
+  // The ray through m scaled by distance / along (0 <= distance <= along), and that move's step.
+  static std::pair<move_ray, wide_int> through(vec m, wide_int distance, wide_int along) {
+    // Beyond 2^20 the finer steps could overflow 128 bits; the contact's own steps remain.
+    constexpr wide_int fine_limit = wide_int{1} << 20;
+    const bool fine = absolute(m.x) < fine_limit && absolute(m.y) < fine_limit;
+    const wide_int refine =
+        fine ? std::max<wide_int>(absolute(m.x), 1) * std::max<wide_int>(absolute(m.y), 1) : 1;
+    return {move_ray{m, along * refine}, distance * refine};
+  }
+
+  vec at(wide_int step) const { return {quotient(m.x * step, steps), quotient(m.y * step, steps)}; }
+
+  // The largest step below `step` whose move differs from the move at `step` (not zero).
+  wide_int previous(wide_int step) const {
+    const vec move = at(step);
+    wide_int result = 0;
+    for (const auto& [part, m_part] : {std::pair{move.x, m.x}, std::pair{move.y, m.y}}) {
+      if (part == 0) continue;
+      result = std::max(result, quotient(absolute(part) * steps - 1, absolute(m_part)));
+    }
+    return result;
+  }
+};
+
+// How many whole-unit moves back are tried one by one: rounding usually oversteps by a unit
+// or two.
+constexpr int steps_back = 4;
+
+// The step of a move below `high`, which `pair` refuses, that it does not refuse, found by
+// halves between the zero move, which never is refused, and the shortest move known to be.
+// The cost grows with the logarithm of the move's length.
+wide_int clear_step_below(const move_ray& ray, wide_int high, const edge_pair& pair) {
+  wide_int low = 0;
+  vec low_move{0, 0}, high_move = ray.at(high);
+  while (true) {
+    const wide_int below = ray.previous(high);
+    if (below <= low || ray.at(below) == low_move) return low;
+    const wide_int middle = low + (high - low) / 2;
+    const vec move = ray.at(middle);
+    // Steps that give the move at either end need no check.
+    if (move == high_move || (!(move == low_move) && refuses(pair, move))) {
+      high = middle;
+      high_move = move;
+    } else {
+      low = middle;
+      low_move = move;
+    }
+  }
+}
+
+// Lowers `step` until no edge of self, moved by its move, enters `world`; whether it did.
+// After each lowering the pairs are checked again from the first, as the earlier ones were
+// checked against the longer move.
+bool lower_for(const move_ray& ray, wide_int& step, const edge_sets& sets, const edge& world) {
+  const bounds world_box = bounds_of(world);
+  bool lowered = false;
+  for (bool again = true; again;) {
+    again = false;
+    const vec move = ray.at(step);
+    if (is_zero(move) || !may_refuse(world, world_box, swept(sets.self_box(), move), move)) break;
+    for (std::size_t j = 0; j < sets.self_count() && !again; ++j) {
+      if (!enters(sets.self(j), world, world_box, move)) continue;
+      step = clear_step_below(ray, step, {&sets.self(j), &world});
+      lowered = again = true;
+    }
+  }
+  return lowered;
+}
+
+// The step of a move on the ray, from `start` down, that no pair refuses: `start` itself when
+// none does, else the first of the next few moves back that none does. Past those, the world
+// edges are taken round and round, each lowering the move by halves below what it refuses,
+// until a whole round lowers nothing (a pair may refuse only a shorter move). However many
+// world edges lie across the path, a call costs a round or two over the pairs and a search per
+// lowering.
+wide_int clear_step(const move_ray& ray, wide_int start, const edge_sets& sets) {
+  wide_int step = start;
+  for (int tried = 0; tried < steps_back; ++tried) {
+    const vec move = ray.at(step);
+    if (is_zero(move) || refusing_pair(sets, move).self == nullptr) return step;
+    step = ray.previous(step);
+  }
+  const std::size_t count = sets.world_count();
+  for (std::size_t i = 0, clear = 0; clear < count; i = (i + 1) % count) {
+    clear = lower_for(ray, step, sets, sets.world(i)) ? 1 : clear + 1;
+  }
+  return step;
+}
+
+// A move on a ray: where a contact stops self, or the whole requested move.
+struct ray_move {
+  move_ray ray;
+  wide_int step;
+  std::int32_t code;  // the contact's code, -1 for none
+
+  vec move() const { return ray.at(step); }
+};
+
+ray_move unlimited_move(vec m) {
+  const auto [ray, step] = move_ray::through(m, 1, 1);
+  return {ray, step, -1};
+}
+
+// Where the contact of self with world stops the move, rounded but not yet checked: code -1
+// and m itself when the move reaches no contact.
+// Where the contact of self with world stops the move m: at m * distance / along, the
+// distance along self's normal rounded down. None when the move does not reach it.
+struct contact_stop {
+  std::int32_t code = -1;
+  wide_int distance = 0;
+  wide_int along = 1;
+};
+
+contact_stop stop_of(const edge& self, const edge& world, point move) {
+  // An edge whose normal does not lead the move never reaches a contact: half an outline's
+  // edges, ruled out before the contact's costlier products.
+  const vec direction = end_of(self) - start_of(self);
+  if (dot(wide(move), {direction.y, -direction.x}) <= 0) return {};
+  const contact c = find_contact(self, world, move);
+  if (!c.hit) return {};
+  // Rounded down: the contact may fall short of the exact distance but never pass it.
+  const wide_int distance = c.base + floor_div(c.numerator, c.denominator);
+  if (distance < 0 || distance >= c.move_along_normal) return {};
+  return {c.code, distance, c.move_along_normal};
+}
+
+ray_move stop_move(vec m, const contact_stop& stop) {
+  if (stop.code < 0) return {move_ray{m, 1}, 1, -1};
+  const auto [ray, step] = move_ray::through(m, stop.distance, stop.along);
+  return {ray, step, stop.code};
+}
+
+ray_move rounded_contact(const edge& self, const edge& world, point move) {
+  return stop_move(wide(move), stop_of(self, world, move));
+}
+
+// The contact's own allowed move: rounding to whole units moves the edge sideways too, which
+// can carry it into a sloped world edge or past a parallel one.
+ray_move own_move(const edge& self, const edge& world, ray_move rounded) {
+  if (rounded.code < 0) return rounded;
+  edge_sets sets(&self, 1, 1, rounded.ray.m);
+  sets.add_world(&world);
+  rounded.step = clear_step(rounded.ray, rounded.step, sets);
+  return rounded;
 }
 
 // The two directions self (a to b) may slide along after touching world (c to d): each runs
@@ -187,35 +501,6 @@ std::pair<vec, vec> slide_directions(vec a, vec b, vec c, vec d, std::int32_t co
   }
 }
 
-// The move self may make against world, with the contact that limits it; code -1 and m
-// itself when the move reaches no contact.
-rounded_move contact_move(const edge& self, const edge& world, point move) {
-  const contact c = find_contact(self, world, move);
-  const vec m = wide(move);
-  const rounded_move unlimited(m, 1, 1, -1);
-  if (!c.hit) return unlimited;
-  // Rounded down: the contact may fall short of the exact distance but never pass it.
-  const wide_int distance = c.base + floor_div(c.numerator, c.denominator);
-  if (distance < 0 || distance >= c.move_along_normal) return unlimited;
-  return shorten_while(m, rounded_move(m, distance, c.move_along_normal, c.code),
-                       [&](vec v) { return path_enters(self, world, v); });
-}
-
-// Whether moving by v carries an edge of self that leads the move m into a world edge that
-// faces m. These are the pairs that can block m at all.
-bool enters_any(const edge* self, std::size_t self_count, const edge* world,
-                std::size_t world_count, vec m, vec v) {
-  for (std::size_t i = 0; i < world_count; ++i) {
-    if (!faces(world[i], m)) continue;
-    for (std::size_t j = 0; j < self_count; ++j) {
-      const edge& e = self[j];
-      const vec normal{wide_int{e.y1} - e.y0, wide_int{e.x0} - e.x1};
-      if (dot(m, normal) > 0 && path_enters(e, world[i], v)) return true;
-    }
-  }
-  return false;
-}
-
 void warn_if_too_many(std::size_t count, const char* message) {
   if (count > 64) log_error(message);
 }
@@ -231,9 +516,9 @@ edge_frame_record edge_frame(point m, point direction, point origin) {
 }
 
 std::pair<point, std::int32_t> edge_contact(const edge& self, const edge& world, point m) {
-  const rounded_move allowed = contact_move(self, world, m);
+  const ray_move allowed = own_move(self, world, rounded_contact(self, world, m));
   if (allowed.code < 0) return {m, -1};
-  return {narrow(allowed.move), allowed.code};
+  return {narrow(allowed.move()), allowed.code};
 }
 
 std::pair<bool, boost::rational<std::int32_t>> intersect_edges(const edge& self, const edge& world,
@@ -262,19 +547,32 @@ collision_result find_collisions(const edge* self, std::size_t self_count, const
   warn_if_too_many(self_count, "Unable to report all collisions: self bounds > 64");
   warn_if_too_many(world_count, "Unable to report all collisions: world bounds > 64");
   collision_result result;
-  result.move = m;
   const vec full = wide(m);
-  rounded_move best(full, 1, 1, -1);
+  contact_stop shortest;  // none: the whole move
+  wide_int shortest_length = dot(full, full);
+  // Every rounded move along m sweeps a box inside the one m sweeps, so only the world edges
+  // whose boxes that meets can stop or refuse one; those that do not face m are among them, as
+  // rounding can turn a move to face them.
+  edge_sets sets(self, self_count, world_count, full);
+  const bounds shape_path = swept(sets.self_box(), full);
   for (std::size_t i = 0; i < world_count; ++i) {
+    const bounds world_box = bounds_of(world[i]);
+    if (!boxes_meet(shape_path, world_box)) continue;
+    sets.add_world(&world[i]);
     if (!faces(world[i], full)) continue;
     for (std::size_t j = 0; j < self_count; ++j) {
-      const rounded_move v = contact_move(self[j], world[i], m);
-      if (v.move == full) continue;
-      const wide_int length = dot(v.move, v.move);
-      const wide_int best_length = dot(best.move, best.move);
-      if (length > best_length) continue;
-      if (length < best_length) {
-        best = v;
+      // A contact is a moment of the move at which the edges touch, inside both boxes.
+      if (!boxes_meet(sets.path(j), world_box)) continue;
+      const contact_stop stop = stop_of(self[j], world[i], m);
+      if (stop.code < 0) continue;
+      // The rounded move, as the ray through it gives it, but in smaller numbers.
+      const vec move{quotient(full.x * stop.distance, stop.along),
+                     quotient(full.y * stop.distance, stop.along)};
+      const wide_int length = dot(move, move);
+      if (length > shortest_length) continue;
+      if (length < shortest_length) {
+        shortest = stop;
+        shortest_length = length;
         result.self_mask = 0;
         result.world_mask = 0;
       }
@@ -282,12 +580,16 @@ collision_result find_collisions(const edge* self, std::size_t self_count, const
       if (i < 64) result.world_mask |= std::uint64_t{1} << i;
     }
   }
-  if (best.code < 0) return result;
-  // The rounded move keeps its own edge clear of the world, but its sideways part can still
-  // push a neighbouring edge, one that only grazed a world edge along m, into it.
-  best = shorten_while(
-      full, best, [&](vec v) { return enters_any(self, self_count, world, world_count, full, v); });
-  result.move = narrow(best.move);
+  // Rounding moves every edge of self sideways, and the move that no contact limits can still
+  // carry a back edge into a world edge inside the outline: one check covers every pair.
+  const ray_move start = shortest.code < 0 ? unlimited_move(full) : stop_move(full, shortest);
+  const wide_int clear = clear_step(start.ray, start.step, sets);
+  result.move = narrow(start.ray.at(clear));
+  // A shorter move is no contact's rounded move: none of them ends there.
+  if (clear != start.step) {
+    result.self_mask = 0;
+    result.world_mask = 0;
+  }
   return result;
 }
 
@@ -295,7 +597,6 @@ bool compare_slide_directions(point a, point b, point m) {
   const vec ra = reduced(wide(a)), rb = reduced(wide(b)), rm = reduced(wide(m));
   const wide_int da = dot(rm, ra);
   const wide_int db = dot(rm, rb);
-  const auto sign = [](wide_int v) { return v < 0 ? -1 : (v > 0 ? 1 : 0); };
   return sign(da) * da * da * dot(rb, rb) < sign(db) * db * db * dot(ra, ra);
 }
 

@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <iterator>
+#include <numeric>
+#include <ostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -89,20 +92,24 @@ class draws {
   std::uint64_t state_;
 };
 
+// 128 bits hold every product the checks below form from coordinates and moves of up to
+// +-500000 (a moment's numerator and denominator, times a position, times a direction).
+using wide = __int128;
+
 struct vec2 {
-  std::int64_t x, y;
+  wide x, y;
 };
 vec2 operator-(vec2 a, vec2 b) { return {a.x - b.x, a.y - b.y}; }
-std::int64_t dot(vec2 a, vec2 b) { return a.x * b.x + a.y * b.y; }
-std::int64_t cross(vec2 a, vec2 b) { return a.x * b.y - a.y * b.x; }
+vec2 operator+(vec2 a, vec2 b) { return {a.x + b.x, a.y + b.y}; }
+vec2 operator*(vec2 a, wide k) { return {a.x * k, a.y * k}; }
+wide dot(vec2 a, vec2 b) { return a.x * b.x + a.y * b.y; }
+wide cross(vec2 a, vec2 b) { return a.x * b.y - a.y * b.x; }
+int sign(wide v) { return (v > 0) - (v < 0); }
 vec2 start_of(const edge& e) { return {e.x0, e.y0}; }
 vec2 end_of(const edge& e) { return {e.x1, e.y1}; }
 
 // The sign of the turn from a to b to p.
-int turn(vec2 a, vec2 b, vec2 p) {
-  const __int128 value = __int128{b.x - a.x} * (p.y - a.y) - __int128{b.y - a.y} * (p.x - a.x);
-  return (value > 0) - (value < 0);
-}
+int turn(vec2 a, vec2 b, vec2 p) { return sign(cross(b - a, p - a)); }
 
 // Whether the segments ab and cd cross at a point inside both; touching and overlapping do not
 // count.
@@ -131,8 +138,9 @@ TEST(EdgeContact, RoundedMovesNeverPassTheContact) {
       {"negative part", edge{6, -7, 6, 2}, edge{10, -10, -8, -8}, {10, -8}, {3, -2}, 0},
       // Rounded toward zero, (0, 1): the start climbs through the edge just above it.
       {"sideways rounding", edge{0, 0, 1, -7}, edge{-17, 4, 5, 0}, {-9, 11}, {0, 0}, 0},
-      // Rounded toward zero, (3, 0): the edge ends behind the parallel world edge.
-      {"parallel edges", edge{0, 0, -20, 10}, edge{-22, 12, 2, 0}, {5, -1}, {1, 0}, 3},
+      // Rounded toward zero, (3, 0): the edge ends behind the parallel world edge; at (2, 0)
+      // it lies on it.
+      {"parallel edges", edge{0, 0, -20, 10}, edge{-22, 12, 2, 0}, {5, -1}, {2, 0}, 3},
   };
   for (const auto& c : cases) {
     const auto [allowed, code] = tolvane::edge_contact(c.self, c.world, c.m);
@@ -266,72 +274,82 @@ bool segments_touch(const edge& p, const edge& q) {
          (s3 == 0 && within(c, d, a)) || (s4 == 0 && within(c, d, b));
 }
 
-// A moment of a move, as the fraction `numerator / denominator` of it.
+// A moment of a move, as the fraction `numerator / denominator` of it (denominator > 0).
 struct moment {
-  __int128 numerator, denominator;
+  wide numerator, denominator;
 };
 
-// Both edges at moment t of self's move by v, every coordinate multiplied by t's denominator
-// so that the positions stay whole numbers.
-struct positions {
-  vec2 a, b, c, d;
-  positions(const edge& self, const edge& world, point v, moment t) {
-    const auto scaled = [&](std::int32_t x, std::int32_t y, point shift) {
-      return vec2{static_cast<std::int64_t>(x * t.denominator + shift.x * t.numerator),
-                  static_cast<std::int64_t>(y * t.denominator + shift.y * t.numerator)};
-    };
-    a = scaled(self.x0, self.y0, v);
-    b = scaled(self.x1, self.y1, v);
-    c = scaled(world.x0, world.y0, {0, 0});
-    d = scaled(world.x1, world.y1, {0, 0});
-  }
-  bool edges_cross() const { return cross_properly(a, b, c, d); }
-  // On one line and sharing more than a point.
-  bool lie_on_each_other() const {
-    if (turn(c, d, a) != 0 || turn(c, d, b) != 0) return false;
-    const vec2 line = d - c;
-    const std::int64_t a_at = dot(a - c, line), b_at = dot(b - c, line);
-    return std::max(a_at, b_at) > 0 && std::min(a_at, b_at) < dot(line, line);
+bool earlier(moment p, moment q) {
+  return p.numerator * q.denominator < q.numerator * p.denominator;
+}
+
+// A quantity that changes steadily over the move: `value + t * rate` at moment t.
+struct linear {
+  wide value, rate;
+  // Its value at moment t, times t's denominator.
+  wide at(moment t) const { return value * t.denominator + rate * t.numerator; }
+  // Its sign right after moment t.
+  int sign_after(moment t) const {
+    const wide scaled = at(t);
+    return scaled != 0 ? sign(scaled) : sign(rate);
   }
 };
 
-// Whether self, moving by v from where it lies (not touching world), goes into or through
-// world on the way, looked at moment by moment with exact orientation tests. Which side of
-// the other's line each end lies on changes only at a few moments; between two of them the
-// edges either cross all along or not at all, so each stretch is looked at in its middle. A
-// parallel edge passes the other at the one moment it lies on it. Crossing at the end counts;
-// touching at the end does not.
+// Whether self, moving by v, goes into or through world on the way, looked at moment by moment
+// with exact orientation tests. The side of the other's line that each end lies on changes only
+// at a few moments; between two of them the edges cross all along or not at all. Parallel
+// edges pass each other at the one moment they lie on one line; lying along world at the
+// start, self passes it by leaving the line when the two run opposite ways (they face each
+// other), not when they run the same way (self lies behind world). Crossing at the end counts;
+// touching at the end, and sliding along world, do not. A pair that crosses at the start
+// counts as passing.
 bool move_passes(const edge& self, const edge& world, point v) {
   const vec2 a = start_of(self), b = end_of(self), c = start_of(world), d = end_of(world);
-  const vec2 self_direction = b - a, world_direction = d - c, path{v.x, v.y};
-  std::vector<moment> events;
-  const auto add_event = [&](__int128 numerator, __int128 denominator) {
-    if (denominator < 0) numerator = -numerator, denominator = -denominator;
-    if (denominator != 0 && numerator > 0 && numerator < denominator)
-      events.push_back({numerator, denominator});
-  };
-  // An end of self reaching the world edge's line, or an end of world reaching self's line.
-  add_event(-cross(world_direction, a - c), cross(world_direction, path));
-  add_event(-cross(world_direction, b - c), cross(world_direction, path));
-  add_event(cross(self_direction, c - a), cross(self_direction, path));
-  add_event(cross(self_direction, d - a), cross(self_direction, path));
-  std::sort(events.begin(), events.end(), [](moment p, moment q) {
-    return p.numerator * q.denominator < q.numerator * p.denominator;
-  });
-
-  const bool crosses_the_line = cross(world_direction, path) != 0;
-  moment previous{0, 1};
-  for (const moment event : events) {
-    const moment middle{
-        previous.numerator * event.denominator + event.numerator * previous.denominator,
-        2 * previous.denominator * event.denominator};
-    if (positions(self, world, v, middle).edges_cross()) return true;
-    if (crosses_the_line && positions(self, world, v, event).lie_on_each_other()) return true;
-    previous = event;
+  const vec2 path{v.x, v.y};
+  // The turns of self's ends about world's line, and of world's ends about self's line.
+  const linear a_side{cross(d - c, a - c), cross(d - c, path)};
+  const linear b_side{cross(d - c, b - c), cross(d - c, path)};
+  const linear c_side{cross(b - a, c - a), -cross(b - a, path)};
+  const linear d_side{cross(b - a, d - a), -cross(b - a, path)};
+  std::vector<moment> moments = {{0, 1}};
+  for (const linear& f : {a_side, b_side, c_side, d_side}) {
+    const moment zero = f.rate < 0 ? moment{f.value, -f.rate} : moment{-f.value, f.rate};
+    if (zero.denominator != 0 && zero.numerator > 0 && zero.numerator < zero.denominator)
+      moments.push_back(zero);
   }
-  const moment middle{previous.numerator + previous.denominator, 2 * previous.denominator};
-  return positions(self, world, v, middle).edges_cross() ||
-         positions(self, world, v, {1, 1}).edges_cross();
+  std::sort(moments.begin(), moments.end(), earlier);
+  const auto lie_on_each_other = [&](moment t) {
+    if (a_side.at(t) != 0 || b_side.at(t) != 0) return false;
+    const vec2 line = d - c;
+    const wide a_at = dot(a * t.denominator + path * t.numerator - c * t.denominator, line);
+    const wide b_at = dot(b * t.denominator + path * t.numerator - c * t.denominator, line);
+    return std::max(a_at, b_at) > 0 && std::min(a_at, b_at) < dot(line, line) * t.denominator;
+  };
+  for (const moment t : moments) {
+    if (a_side.sign_after(t) * b_side.sign_after(t) < 0 &&
+        c_side.sign_after(t) * d_side.sign_after(t) < 0)
+      return true;
+    const bool facing_each_other = dot(b - a, d - c) < 0;
+    if ((t.numerator > 0 || facing_each_other) && a_side.rate != 0 && lie_on_each_other(t))
+      return true;
+  }
+  return false;
+}
+
+bool faces(const edge& world, point v) {
+  return wide{v.x} * (wide{world.y1} - world.y0) + wide{v.y} * (wide{world.x0} - world.x1) < 0;
+}
+
+// Whether moving by v carries any edge of self into or through a world edge that faces v,
+// leaving out the pairs that cross already at the start.
+bool any_edge_passes(const std::vector<edge>& self, const std::vector<edge>& world, point v) {
+  for (const edge& w : world) {
+    if (!faces(w, v)) continue;
+    for (const edge& side : self) {
+      if (!segments_cross(side, w) && move_passes(side, w, v)) return true;
+    }
+  }
+  return false;
 }
 
 // A world edge drawn at random, turned to face the move; false when it runs along the move,
@@ -362,7 +380,8 @@ TEST(EdgeContact, MovesInEveryDirectionStopBeforeTheWorldEdge) {
 
     const auto [allowed, code] = tolvane::edge_contact(self, world, m);
     if (code >= 0) ++contacts;
-    ASSERT_FALSE(move_passes(self, world, allowed))
+    // A rounded move that no longer faces the world edge may cross it from behind.
+    ASSERT_FALSE(faces(world, allowed) && move_passes(self, world, allowed))
         << "self (" << self.x0 << "," << self.y0 << ")-(" << self.x1 << "," << self.y1
         << ") world (" << world.x0 << "," << world.y0 << ")-(" << world.x1 << "," << world.y1
         << ") move (" << m.x << "," << m.y << ") allowed (" << allowed.x << "," << allowed.y << ")";
@@ -409,7 +428,7 @@ TEST(FindCollisions, ConvexShapesMovingAnyWayNeverPassAWorldEdge) {
           tolvane::find_collisions(outline.data(), outline.size(), &world, 1, m);
       if (result.world_mask != 0) ++contacts;
       for (const edge& side : outline) {
-        ASSERT_FALSE(move_passes(side, world, result.move))
+        ASSERT_FALSE(faces(world, result.move) && move_passes(side, world, result.move))
             << shape.name << ": world (" << world.x0 << "," << world.y0 << ")-(" << world.x1 << ","
             << world.y1 << ") move (" << m.x << "," << m.y << ") allowed (" << result.move.x << ","
             << result.move.y << ")";
@@ -463,6 +482,492 @@ TEST(SlideVector, ProjectsOntoTheBlockingEdge) {
         tolvane::slide_vector(c.self.data(), c.self.size(), c.world.data(), c.world.size(), c.m),
         c.expected)
         << c.name;
+  }
+}
+
+// Convex outlines wound so that their normals point out.
+struct outline_case {
+  const char* name;
+  std::vector<edge> outline;
+};
+
+const std::vector<outline_case>& convex_outlines() {
+  static const std::vector<outline_case> outlines = {
+      {"parallelogram", {{0, 0, 9, 3}, {9, 3, 9, 13}, {9, 13, 0, 10}, {0, 10, 0, 0}}},
+      {"square", {{0, 0, 10, 0}, {10, 0, 10, 10}, {10, 10, 0, 10}, {0, 10, 0, 0}}},
+      {"diamond", {{0, -7, 5, 0}, {5, 0, 0, 7}, {0, 7, -5, 0}, {-5, 0, 0, -7}}},
+      {"quadrilateral", {{0, 0, 13, 2}, {13, 2, 9, 11}, {9, 11, -2, 8}, {-2, 8, 0, 0}}},
+      {"pentagon", {{0, 0, 7, -3}, {7, -3, 12, 4}, {12, 4, 3, 9}, {3, 9, -4, 5}, {-4, 5, 0, 0}}},
+      {"octagon",
+       {{3, 0, 8, 0},
+        {8, 0, 11, 3},
+        {11, 3, 11, 8},
+        {11, 8, 8, 11},
+        {8, 11, 3, 11},
+        {3, 11, 0, 8},
+        {0, 8, 0, 3},
+        {0, 3, 3, 0}}},
+  };
+  return outlines;
+}
+
+point reduced_direction(const edge& e) {
+  const int dx = e.x1 - e.x0, dy = e.y1 - e.y0;
+  const int divisor = std::gcd(std::abs(dx), std::abs(dy));
+  return {dx / divisor, dy / divisor};
+}
+
+edge scaled(const edge& e, int factor) {
+  return {e.x0 * factor, e.y0 * factor, e.x1 * factor, e.y1 * factor};
+}
+
+// An outline among one to four world edges, as games place them: a quarter of the moves run
+// along a side of the outline and a quarter nearly so, and a quarter of the scenes lay a floor
+// or wall along a side, facing the outline, that it starts on. Moves reach up to `reach`,
+// world edges up to `spread`.
+struct scene {
+  std::vector<edge> world;
+  point m;
+};
+
+scene draw_scene(draws& random, const std::vector<edge>& outline, int reach, int spread) {
+  scene s;
+  const edge& side = outline[random(0, static_cast<int>(outline.size()) - 1)];
+  const point along = reduced_direction(side);
+  const int kind = random(0, 3);
+  if (kind < 2) {
+    const int longest = std::max(1, (reach - 2) / std::max(std::abs(along.x), std::abs(along.y)));
+    const int k = random(1, longest) * (random(0, 1) == 0 ? 1 : -1);
+    // Turned a unit or two toward the inside, the move leaves a floor laid along the side,
+    // but its rounding may not.
+    const int inward = kind == 0 ? 0 : random(1, 2);
+    s.m = {along.x * k - along.y * inward, along.y * k + along.x * inward};
+  } else {
+    s.m = {random(-reach, reach), random(-reach, reach)};
+  }
+  const std::size_t count = random(1, 4);
+  if (random(0, 3) == 0) {
+    const int room = spread / 2 / std::max(std::abs(along.x), std::abs(along.y));
+    // Half the time it ends within the side, so that the neighbouring sides do not stand on
+    // it and only the side itself keeps the outline from passing.
+    const int units = std::max(std::abs(side.x1 - side.x0), std::abs(side.y1 - side.y0)) /
+                      std::max(std::abs(along.x), std::abs(along.y));
+    const auto overhang = [&] {
+      return random(0, 1) == 0 ? random(-(units - 1) / 2, 0) : random(0, room);
+    };
+    const int before = overhang(), after = overhang();
+    s.world.push_back({side.x1 + along.x * after, side.y1 + along.y * after,
+                       side.x0 - along.x * before, side.y0 - along.y * before});
+  }
+  while (s.world.size() < count) {
+    s.world.push_back({random(-spread, spread), random(-spread, spread), random(-spread, spread),
+                       random(-spread, spread)});
+  }
+  return s;
+}
+
+// Whether an edge of self crosses a world edge where it lies, which the promise leaves out.
+bool starts_across(const std::vector<edge>& self, const std::vector<edge>& world) {
+  return std::any_of(self.begin(), self.end(), [&](const edge& side) {
+    return std::any_of(world.begin(), world.end(),
+                       [&](const edge& w) { return segments_cross(side, w); });
+  });
+}
+
+// The reference answer without any shortening: the shortest contact's move, the distance
+// rounded down and the move scaled to it with each part rounded toward zero.
+point plain_move(const std::vector<edge>& self, const std::vector<edge>& world, point m) {
+  point best = m;
+  wide best_length = dot({m.x, m.y}, {m.x, m.y});
+  for (const edge& w : world) {
+    if (!faces(w, m)) continue;
+    for (const edge& side : self) {
+      const auto [hit, exact] = tolvane::intersect_edges(side, w, m);
+      if (!hit) continue;
+      const wide numerator = exact.numerator(), denominator = exact.denominator();
+      const wide distance = numerator / denominator - (numerator % denominator < 0 ? 1 : 0);
+      const point normal = reduced_direction(edge{0, 0, side.y1 - side.y0, side.x0 - side.x1});
+      const wide along = wide{m.x} * normal.x + wide{m.y} * normal.y;
+      if (distance < 0 || distance >= along) continue;
+      const vec2 v{m.x * distance / along, m.y * distance / along};
+      if (dot(v, v) < best_length) {
+        best = {static_cast<int>(v.x), static_cast<int>(v.y)};
+        best_length = dot(v, v);
+      }
+    }
+  }
+  return best;
+}
+
+// The next shorter whole-unit move along m than v (parts rounded toward zero): m * r for r just
+// below the fraction of m at which the first part of v drops.
+point previous_whole_move(point m, point v) {
+  // r = p / q, the largest of |v part| / |m part| over the parts v has.
+  wide p = 0, q = 0;
+  for (const auto& [part, m_part] : {std::pair{v.x, m.x}, std::pair{v.y, m.y}}) {
+    if (part == 0) continue;
+    if (q == 0 || wide{std::abs(part)} * q > p * std::abs(m_part)) {
+      p = std::abs(part);
+      q = std::abs(m_part);
+    }
+  }
+  const auto below = [&](int m_part) {
+    if (m_part == 0) return 0;
+    const wide size = (std::abs(m_part) * p + q - 1) / q - 1;
+    return static_cast<int>(m_part < 0 ? -size : size);
+  };
+  return {below(m.x), below(m.y)};
+}
+
+// The first move, walking back over the whole-unit moves along m from `from` for at most
+// `limit` steps, that carries no edge into a world edge; false when there is none.
+bool first_clear_move(const std::vector<edge>& self, const std::vector<edge>& world, point m,
+                      point from, int limit, point& clear) {
+  clear = from;
+  for (int step = 0; step <= limit; ++step) {
+    if (clear == point{0, 0} || !any_edge_passes(self, world, clear)) return true;
+    clear = previous_whole_move(m, clear);
+  }
+  return false;
+}
+
+void print_scene(std::ostream& out, const scene& s, point result) {
+  out << "world";
+  for (const edge& w : s.world)
+    out << " (" << w.x0 << "," << w.y0 << ")-(" << w.x1 << "," << w.y1 << ")";
+  out << " m (" << s.m.x << "," << s.m.y << ") result (" << result.x << "," << result.y << ")";
+}
+
+TEST(FindCollisions, NoEdgeOfAShapeEntersAWorldEdgeItFaces) {
+  for (const outline_case& shape : convex_outlines()) {
+    draws random(0x853C49E6748FEA9Bu);
+    int plain_kept = 0, walked_back = 0;
+    for (int i = 0; i < 40000; ++i) {
+      const scene s = draw_scene(random, shape.outline, 30, 40);
+      if (starts_across(shape.outline, s.world)) continue;
+      const point result = tolvane::find_collisions(shape.outline.data(), shape.outline.size(),
+                                                    s.world.data(), s.world.size(), s.m)
+                               .move;
+      std::ostringstream where;
+      print_scene(where, s, result);
+      ASSERT_FALSE(any_edge_passes(shape.outline, s.world, result))
+          << shape.name << ": " << where.str();
+      // Never needlessly short: the plain answer when it passes nothing, else the first of
+      // the next few whole-unit moves back that passes nothing.
+      const point plain = plain_move(shape.outline, s.world, s.m);
+      point expected;
+      if (!first_clear_move(shape.outline, s.world, s.m, plain, 4, expected)) continue;
+      ASSERT_EQ(result, expected) << shape.name << ": plain (" << plain.x << "," << plain.y << ") "
+                                  << where.str();
+      ++(expected == plain ? plain_kept : walked_back);
+    }
+    EXPECT_GT(plain_kept, 4000) << shape.name;
+    EXPECT_GT(walked_back, 20) << shape.name;
+  }
+}
+
+TEST(FindCollisions, WorkedScenesStopBeforeEveryWorldEdge) {
+  const std::vector<edge>& parallelogram = convex_outlines()[0].outline;
+  struct worked_case {
+    const char* name;
+    scene s;
+    point expected;
+    point refused;  // the next whole-unit move along m, which would enter a world edge
+  };
+  const std::vector<worked_case> cases = {
+      // Rounded to (2, 0), the side (0,0)-(9,3) would end across (4,1)-(5,-2).
+      {"sloped edge beside a wall", {{{11, 100, 11, -100}, {4, 1, 5, -2}}, {6, 2}}, {1, 0}, {2, 0}},
+      // Lying on a floor, moving along it: (8, 2) sinks into the floor; (6, 2) is a step
+      // short of the wall.
+      {"sliding along a floor",
+       {{{27, 9, -18, -6}, {-13, -29, 30, 5}, {-11, 24, 35, 11}}, {27, 9}},
+       {6, 2},
+       {7, 2}},
+  };
+  for (const worked_case& c : cases) {
+    const point result = tolvane::find_collisions(parallelogram.data(), parallelogram.size(),
+                                                  c.s.world.data(), c.s.world.size(), c.s.m)
+                             .move;
+    EXPECT_EQ(result, c.expected) << c.name << ": " << result.x << "," << result.y;
+    EXPECT_FALSE(any_edge_passes(parallelogram, c.s.world, c.expected)) << c.name;
+    EXPECT_TRUE(any_edge_passes(parallelogram, c.s.world, c.refused)) << c.name;
+    EXPECT_EQ(previous_whole_move(c.s.m, c.refused), c.expected) << c.name;
+  }
+}
+
+// A side lying along a world edge. Running opposite ways the two face each other: leaving
+// their line toward the world edge's back takes the side through it, even when only the
+// rounding of m to the wall's contact, (0, -2), turns that way. Lying behind a world edge that
+// runs the same way, meeting one end to end, or sliding along one, the shape moves as the
+// contacts allow.
+TEST(FindCollisions, SideLyingOnAWorldEdge) {
+  // Wound so that its normals point out: the side (0,0)-(1,-5) faces left and down.
+  const std::vector<edge> shape = {{0, 0, 1, -5}, {1, -5, 1, -2}, {1, -2, 0, 3}, {0, 3, 0, 0}};
+  const edge wall{4, 14, 2, -6};
+  struct lying_case {
+    const char* name;
+    std::vector<edge> world;
+    point m, expected;
+    std::uint64_t self_mask, world_mask;
+  };
+  const std::vector<lying_case> cases = {
+      {"facing it, as long as the side", {{1, -5, 0, 0}, wall}, {5, -18}, {0, 0}, 0, 0},
+      {"facing it, longer than the side", {{2, -10, -1, 5}, wall}, {5, -18}, {0, 0}, 0, 0},
+      {"behind it, moving away", {{0, 0, 1, -5}, wall}, {5, -18}, {0, -2}, 1u << 2, 1u << 1},
+      {"behind it alone", {{0, 0, 1, -5}}, {3, 1}, {3, 1}, 0, 0},
+      {"end to end below the side", {{2, -10, 1, -5}, wall}, {5, -18}, {0, -2}, 1u << 2, 1u << 1},
+      {"end to end above the side", {{0, 0, -1, 5}, wall}, {5, -18}, {0, -2}, 1u << 2, 1u << 1},
+      {"sliding up along it", {{1, -5, 0, 0}, wall}, {-1, 5}, {-1, 5}, 0, 0},
+      {"sliding down along it", {{1, -5, 0, 0}, wall}, {2, -10}, {2, -10}, 0, 0},
+  };
+  for (const lying_case& c : cases) {
+    const tolvane::collision_result result =
+        tolvane::find_collisions(shape.data(), shape.size(), c.world.data(), c.world.size(), c.m);
+    EXPECT_EQ(result.move, c.expected) << c.name << ": " << result.move.x << "," << result.move.y;
+    EXPECT_EQ(result.self_mask, c.self_mask) << c.name;
+    EXPECT_EQ(result.world_mask, c.world_mask) << c.name;
+    EXPECT_FALSE(any_edge_passes(shape, c.world, c.expected)) << c.name;
+  }
+  // Facing it, each whole-unit move toward the wall takes the side through it.
+  const std::vector<edge> facing = cases[0].world;
+  for (const point v : {point{0, -1}, point{0, -2}}) {
+    EXPECT_TRUE(any_edge_passes(shape, facing, v)) << v.x << "," << v.y;
+  }
+}
+
+// Scenes where the move is cut short by halves more than once: each shorter move must again
+// keep clear of every world edge, including those checked against a longer one, and many world
+// edges across a long path cost a search each, not a check of all pairs each.
+TEST(FindCollisions, CutShortMovesStayClearOfEveryWorldEdge) {
+  struct cut_case {
+    const char* name;
+    std::vector<edge> self, world;
+    point m, expected;
+  };
+  std::vector<cut_case> cases = {
+      {"pentagon among ledges",
+       {{12, 2, 2, 12}, {2, 12, -8, 4}, {-8, 4, -3, -2}, {-3, -2, 4, -11}, {4, -11, 12, 2}},
+       {{17, -28, -10, 7},
+        {1, 13, -1, 0},
+        {2, 7, 2, -2},
+        {6, -11, 10, 3},
+        {-5, 1, 4, -11},
+        {4, -11, -5, 1},
+        {12, 2, 2, 12}},
+       {27, -35},
+       {0, 0}},
+      {"quadrilateral among long edges",
+       {{0, 0, 546, 0}, {546, 0, -972, 4473}, {-972, 4473, -1518, 4473}, {-1518, 4473, 0, 0}},
+       {{0, 0, -2833, 8349},
+        {3293, -8096, -2439, 8796},
+        {-2949, 8692, -466, 1372},
+        {546, 0, 0, 0},
+        {693, -2042, -3081, 9080},
+        {-3081, 9080, 693, -2042},
+        {546, 0, -2909, 10183},
+        {-2909, 10183, 546, 0},
+        {546, 0, -3522, 11987},
+        {-1761, 6798, 2686, -6306},
+        {-1518, 4473, 2175, -6411},
+        {-1518, 4473, 0, 0}},
+       {-1518, 4473},
+       {0, 0}},
+      {"long parallelogram",
+       {{0, 0, 114566, 0},
+        {114566, 0, 202467, 85393},
+        {202467, 85393, 87901, 85393},
+        {87901, 85393, 0, 0}},
+       {{87901, 85394, 114567, 2},
+        {2, 0, -2, 2},
+        {202467, 85393, -2, -2},
+        {1, 2, 202465, 85393},
+        {1, -1, 114565, 0},
+        {-2, -2, 202467, 85393},
+        {202469, 85393, 87903, 85393}},
+       {-202464, -85392},
+       {0, 0}},
+  };
+  // Edges of self rising through 64 floors, the highest first: it stops on the lowest.
+  cut_case stack{"through a stack of floors",
+                 std::vector<edge>(64, edge{0, 0, 1000, 0}),
+                 {},
+                 {0, 500000},
+                 {0, 7000}};
+  for (int k = 64; k >= 1; --k) stack.world.push_back({0, 7000 * k, 1000, 7000 * k});
+  cases.push_back(stack);
+  for (const cut_case& c : cases) {
+    const point result =
+        tolvane::find_collisions(c.self.data(), c.self.size(), c.world.data(), c.world.size(), c.m)
+            .move;
+    EXPECT_EQ(result, c.expected) << c.name << ": " << result.x << "," << result.y;
+    EXPECT_FALSE(any_edge_passes(c.self, c.world, result)) << c.name;
+    EXPECT_TRUE(any_edge_passes(c.self, c.world, c.m)) << c.name;
+  }
+}
+
+// A shape lying on a sloped floor slides along it, up or down, until a wall across the floor
+// stops it: it must neither sink into the floor nor stop short of the first move back that
+// stays out of every world edge.
+TEST(FindCollisions, SlidingAlongASlopeStopsAtTheWall) {
+  const point slopes[] = {{1, 0},  {4, 1},  {2, 1},  {1, 1}, {1, 2},
+                          {4, -1}, {2, -1}, {1, -1}, {1, -2}};
+  int walked_back = 0;
+  for (const point u : slopes) {
+    const point left{-u.y, u.x};  // into the shape, away from the floor
+    const auto at = [&](int along, int across) {
+      return point{u.x * along + left.x * across, u.y * along + left.y * across};
+    };
+    const auto outline = [](std::vector<point> corners) {
+      std::vector<edge> edges;
+      for (std::size_t i = 0; i < corners.size(); ++i) {
+        const point a = corners[i], b = corners[(i + 1) % corners.size()];
+        edges.push_back({a.x, a.y, b.x, b.y});
+      }
+      return edges;
+    };
+    const std::vector<std::vector<edge>> shapes = {
+        outline({at(0, 0), at(6, 0), at(6, 5), at(0, 5)}),
+        outline({at(0, 0), at(7, 0), at(9, 4), at(2, 4)}),
+        outline({at(0, 0), at(8, 0), at(4, 6)}),
+    };
+    // The floor runs against the shapes' lower side, so that it faces them.
+    const edge floor{at(60, 0).x, at(60, 0).y, at(-60, 0).x, at(-60, 0).y};
+    for (const std::vector<edge>& shape : shapes) {
+      for (int place = 1; place <= 40; ++place) {
+        for (const int way : {1, -1}) {
+          // A wall crossing the floor `place` units ahead, leaning by up to a unit, facing
+          // the move.
+          const int lean = place % 3 - 1;
+          const point foot = way > 0 ? at(9 + place, -2) : at(-place, -2);
+          const point top = way > 0 ? at(9 + place + lean, 20) : at(-place + lean, 20);
+          const std::vector<edge> world = {floor, way > 0 ? edge{top.x, top.y, foot.x, foot.y}
+                                                          : edge{foot.x, foot.y, top.x, top.y}};
+          for (const int length : {50, 61, 73}) {
+            const point m{u.x * length * way, u.y * length * way};
+            const point result =
+                tolvane::find_collisions(shape.data(), shape.size(), world.data(), world.size(), m)
+                    .move;
+            point expected;
+            ASSERT_TRUE(
+                first_clear_move(shape, world, m, plain_move(shape, world, m), 100, expected));
+            ASSERT_EQ(result, expected)
+                << "slope (" << u.x << "," << u.y << ") wall at " << place << " m (" << m.x << ","
+                << m.y << ") result (" << result.x << "," << result.y << ")";
+            if (!(expected == plain_move(shape, world, m))) ++walked_back;
+          }
+        }
+      }
+    }
+  }
+  EXPECT_GT(walked_back, 500);
+}
+
+// The masks name exactly the contacts whose rounded move is the returned move, and each of
+// those allows that move on its own; a contact that would allow a longer move is not named.
+TEST(FindCollisions, MasksNameTheContactsThatEndAtTheReturnedMove) {
+  int cut_short = 0, named = 0;
+  for (const outline_case& shape : convex_outlines()) {
+    draws random(0xDA942042E4DD58B5u);
+    for (int i = 0; i < 5000; ++i) {
+      const scene s = draw_scene(random, shape.outline, 30, 40);
+      const tolvane::collision_result result = tolvane::find_collisions(
+          shape.outline.data(), shape.outline.size(), s.world.data(), s.world.size(), s.m);
+      std::uint64_t self_mask = 0, world_mask = 0;
+      for (std::size_t w = 0; w < s.world.size(); ++w) {
+        for (std::size_t j = 0; j < shape.outline.size(); ++j) {
+          const point rounded = plain_move({shape.outline[j]}, {s.world[w]}, s.m);
+          if (rounded == s.m || !(rounded == result.move)) continue;
+          self_mask |= std::uint64_t{1} << j;
+          world_mask |= std::uint64_t{1} << w;
+          EXPECT_EQ(tolvane::edge_contact(shape.outline[j], s.world[w], s.m).first, result.move);
+        }
+      }
+      std::ostringstream where;
+      print_scene(where, s, result.move);
+      ASSERT_EQ(result.self_mask, self_mask) << shape.name << ": " << where.str();
+      ASSERT_EQ(result.world_mask, world_mask) << shape.name << ": " << where.str();
+      if (!(result.move == plain_move(shape.outline, s.world, s.m))) ++cut_short;
+      if (self_mask != 0) ++named;
+    }
+  }
+  EXPECT_GT(cut_short, 100);
+  EXPECT_GT(named, 5000);
+}
+
+// Coordinates and moves up to the documented +-500000, where products no longer fit 64 bits.
+TEST(FindCollisions, LargeScenesNeverEnterAWorldEdge) {
+  int contacts = 0;
+  for (const outline_case& shape : convex_outlines()) {
+    std::vector<edge> outline;
+    for (const edge& e : shape.outline) outline.push_back(scaled(e, 19000));
+    draws random(0x6A09E667F3BCC909u);
+    for (int i = 0; i < 2000; ++i) {
+      const scene s = draw_scene(random, outline, 500000, 500000);
+      if (starts_across(outline, s.world)) continue;
+      const tolvane::collision_result result = tolvane::find_collisions(
+          outline.data(), outline.size(), s.world.data(), s.world.size(), s.m);
+      if (result.world_mask != 0) ++contacts;
+      std::ostringstream where;
+      print_scene(where, s, result.move);
+      ASSERT_FALSE(any_edge_passes(outline, s.world, result.move))
+          << shape.name << ": " << where.str();
+      for (const edge& w : s.world) {
+        for (const edge& side : outline) {
+          const auto [allowed, code] = tolvane::edge_contact(side, w, s.m);
+          if (code < 0) continue;
+          ASSERT_FALSE(any_edge_passes({side}, {w}, allowed)) << shape.name << ": " << where.str();
+        }
+      }
+    }
+  }
+  EXPECT_GT(contacts, 1000);
+}
+
+// A long move that meets a world edge at a shallow angle: a unit at a time, the walk back
+// would take nearly the whole move.
+TEST(EdgeContact, LongShallowMoveStopsAtTheWorldEdge) {
+  const edge self{0, 0, 0, 1};
+  const edge world{499999, 1, 9, 0};
+  const point m{500000, 1};
+  EXPECT_EQ(tolvane::edge_contact(self, world, m), std::make_pair(point{9, 0}, 0));
+  EXPECT_FALSE(move_passes(self, world, {9, 0}));
+  EXPECT_TRUE(move_passes(self, world, {10, 0}));
+  for (const std::size_t copies : {16, 64}) {
+    const std::vector<edge> selves(copies, self), worlds(copies, world);
+    const tolvane::collision_result result =
+        tolvane::find_collisions(selves.data(), copies, worlds.data(), copies, m);
+    EXPECT_EQ(result.move, (point{9, 0})) << copies;
+    // The contacts' rounded move goes further; none ends at (9, 0).
+    EXPECT_EQ(result.world_mask, 0u) << copies;
+  }
+}
+
+// A world outline wound like the shapes blocks from outside only: a shape inside leaves it
+// freely. A shape that starts across a world edge is not frozen: the edges that cross it are
+// left out of the check, and only the contacts limit the move.
+TEST(FindCollisions, ShapesInsideOrAcrossTheWorldStillMove) {
+  const std::vector<edge>& square = convex_outlines()[1].outline;
+  const std::vector<edge>& parallelogram = convex_outlines()[0].outline;
+  const std::vector<edge> room = {
+      {-20, -20, 40, -20}, {40, -20, 40, 40}, {40, 40, -20, 40}, {-20, 40, -20, -20}};
+  const std::vector<edge> wall = {{5, 100, 5, -100}};  // faces moves to the right
+  struct case_ {
+    const char* name;
+    const std::vector<edge>& shape;
+    const std::vector<edge>& world;
+    point m, expected;
+  };
+  const std::vector<case_> cases = {
+      {"out through the right wall", square, room, {50, 3}, {50, 3}},
+      {"out through a corner", square, room, {-45, -38}, {-45, -38}},
+      {"across a wall, short of it", parallelogram, wall, {3, 1}, {3, 1}},
+      {"across a wall, the left side stops at it", parallelogram, wall, {8, 2}, {5, 1}},
+      {"across a wall, moving away", parallelogram, wall, {-30, 4}, {-30, 4}},
+  };
+  for (const case_& c : cases) {
+    const auto result = tolvane::find_collisions(c.shape.data(), c.shape.size(), c.world.data(),
+                                                 c.world.size(), c.m);
+    EXPECT_EQ(result.move, c.expected) << c.name << ": " << result.move.x << "," << result.move.y;
   }
 }
 

@@ -32,9 +32,16 @@ point plain_contact(const edge& self, const edge& world, point m, bool toward_ze
   const wide sb = s(self.x1, self.y1), sc = s(world.x0, world.y0), sd = s(world.x1, world.y1);
   const wide nc = n(world.x0, world.y0), nd = n(world.x1, world.y1);
   if (!(sc > 0 && sd < sb)) return m;
-  const auto floor_div = [](wide a, wide b) {
-    const wide q = a / b;
-    return (a % b != 0 && ((a < 0) != (b < 0))) ? q - 1 : q;
+  // Boxed, quotients that fit 64 bits are taken there, as find_collisions takes them.
+  const auto divide = [&](wide a, wide b) -> wide {
+    const auto fits = [](wide v) { return v > INT64_MIN && v <= INT64_MAX; };
+    if (toward_zero && fits(a) && fits(b))
+      return static_cast<std::int64_t>(a) / static_cast<std::int64_t>(b);
+    return a / b;
+  };
+  const auto floor_div = [&](wide a, wide b) {
+    const wide q = divide(a, b);
+    return (q * b != a && ((a < 0) != (b < 0))) ? q - 1 : q;
   };
   wide distance;
   if (nd > nc) {
@@ -45,7 +52,7 @@ point plain_contact(const edge& self, const edge& world, point m, bool toward_ze
   const wide along = m.x * nx + m.y * ny;
   if (distance < 0 || distance >= along) return m;
   const auto round = [&](wide part) {
-    return static_cast<std::int32_t>(toward_zero ? part / along : floor_div(part, along));
+    return static_cast<std::int32_t>(toward_zero ? divide(part, along) : floor_div(part, along));
   };
   return {round(m.x * distance), round(m.y * distance)};
 }
@@ -62,17 +69,27 @@ bool sweep_meets(const edge& self, const edge& world, point m) {
                std::min(world.y0, world.y1), std::max(world.y0, world.y1));
 }
 
-// `boxed` gives the plain rounding the two things find_collisions does besides the check, so
-// that their ratio is the check's cost alone: pairs whose boxes the sweep misses are skipped,
-// and the move is rounded toward zero.
+// `boxed` gives the plain rounding every shortcut find_collisions takes in its own contact
+// pass, so that their ratio is the check's cost alone: world edges the whole shape's sweep
+// misses are skipped, then self edges whose normal does not lead the move, then pairs whose
+// boxes the edge's sweep misses; the move is rounded toward zero, in 64 bits where it fits.
 point plain_collisions(const std::vector<edge>& self, const std::vector<edge>& world, point m,
                        bool boxed) {
   point best = m;
   const auto length = [](point p) { return wide{p.x} * p.x + wide{p.y} * p.y; };
+  // The shape's box as an edge from corner to corner: its sweep is the whole shape's.
+  edge box{self[0].x0, self[0].y0, self[0].x0, self[0].y0};
+  for (const edge& side : self) {
+    box = {std::min({box.x0, side.x0, side.x1}), std::min({box.y0, side.y0, side.y1}),
+           std::max({box.x1, side.x0, side.x1}), std::max({box.y1, side.y0, side.y1})};
+  }
   for (const edge& w : world) {
+    if (boxed && !sweep_meets(box, w, m)) continue;
     if (wide{m.x} * (wide{w.y1} - w.y0) + wide{m.y} * (wide{w.x0} - w.x1) >= 0) continue;
     for (const edge& side : self) {
-      if (boxed && !sweep_meets(side, w, m)) continue;
+      const bool leads =
+          wide{m.x} * (wide{side.y1} - side.y0) + wide{m.y} * (wide{side.x0} - side.x1) > 0;
+      if (boxed && (!leads || !sweep_meets(side, w, m))) continue;
       const point v = plain_contact(side, w, m, boxed);
       if (length(v) < length(best)) best = v;
     }

@@ -350,6 +350,20 @@ struct move_ray {
 
   vec at(wide_int step) const { return {quotient(m.x * step, steps), quotient(m.y * step, steps)}; }
 
+  // The step of the longest multiple of m / gcd(m.x, m.y) at or below the move at `step`, 0
+  // when no step of the ray gives that multiple exactly. Such moves carry no rounding error.
+  // Within the documented range steps * gcd stays below 2^102 (fine rays: steps below 2^81,
+  // gcd below 2^20; others: steps below 2^64, gcd below 2^31).
+  wide_int exact_step_below(wide_int step) const {
+    const auto x = static_cast<std::int64_t>(m.x), y = static_cast<std::int64_t>(m.y);
+    const wide_int divisor = std::gcd(x, y);
+    if (divisor == 0) return 0;
+    const wide_int multiple = step * divisor / steps;
+    const wide_int result = (multiple * steps + divisor - 1) / divisor;
+    const vec exact{m.x / divisor * multiple, m.y / divisor * multiple};
+    return at(result) == exact ? result : 0;
+  }
+
   // The largest step below `step` whose move differs from the move at `step` (not zero).
   wide_int previous(wide_int step) const {
     const vec move = at(step);
@@ -367,11 +381,20 @@ struct move_ray {
 constexpr int steps_back = 4;
 
 // The step of a move below `high`, which `pair` refuses, that it does not refuse, found by
-// halves between the zero move, which never is refused, and the shortest move known to be.
-// The cost grows with the logarithm of the move's length.
+// halves between a move it does not refuse and the shortest move known to be. The cost grows
+// with the logarithm of the move's length.
 wide_int clear_step_below(const move_ray& ray, wide_int high, const edge_pair& pair) {
-  wide_int low = 0;
-  vec low_move{0, 0}, high_move = ray.at(high);
+  vec high_move = ray.at(high);
+  // An exact multiple of m's smallest whole step retraces the exact path, which enters nothing
+  // short of the contact; on a shallow edge nearly every rounded move between dips into it, so
+  // the search starts there. A shape that starts across an edge may still be refused it: then
+  // from the zero move, which never is.
+  wide_int low = ray.exact_step_below(high);
+  vec low_move = ray.at(low);
+  if (!is_zero(low_move) && (low_move == high_move || refuses(pair, low_move))) {
+    low = 0;
+    low_move = {0, 0};
+  }
   while (true) {
     const wide_int below = ray.previous(high);
     if (below <= low || ray.at(below) == low_move) return low;

@@ -619,6 +619,21 @@ point previous_whole_move(point m, point v) {
   return {below(m.x), below(m.y)};
 }
 
+// The next longer whole-unit move along m than v: m * r for the smallest r at which a part of
+// v grows by a unit.
+point next_whole_move(point m, point v) {
+  wide p = 0, q = 0;
+  for (const auto& [part, m_part] : {std::pair{v.x, m.x}, std::pair{v.y, m.y}}) {
+    if (m_part == 0) continue;
+    const wide next = wide{std::abs(part)} + 1;
+    if (q == 0 || next * q < p * std::abs(m_part)) {
+      p = next;
+      q = std::abs(m_part);
+    }
+  }
+  return {static_cast<int>(m.x * p / q), static_cast<int>(m.y * p / q)};
+}
+
 // The first move, walking back over the whole-unit moves along m from `from` for at most
 // `limit` steps, that carries no edge into a world edge; false when there is none.
 bool first_clear_move(const std::vector<edge>& self, const std::vector<edge>& world, point m,
@@ -860,6 +875,36 @@ TEST(FindCollisions, SlidingAlongASlopeStopsAtTheWall) {
     }
   }
   EXPECT_GT(walked_back, 500);
+}
+
+// A shape on a floor barely sloped against a long move: the moves rounded to whole units
+// along it dip into the floor all but once in a long while, but the exact multiples of the
+// move's smallest whole step retrace the true path. The shape stops at the last such move
+// before the wall that stays clear, never at the start.
+TEST(FindCollisions, ShallowFloorsStillSlide) {
+  const std::vector<edge> shape = {{0, 0, 40, 10}, {40, 10, 40, 30}, {40, 30, -20, 10},
+                                   {-20, 10, 0, 0}};
+  struct case_ {
+    const char* name;
+    edge wall;
+    point m, expected;
+  };
+  const std::vector<case_> cases = {
+      {"direction (50,1)", {1013, 1000, 1013, 25}, {5000, 100}, {950, 19}},
+      {"direction (500,1)", {100123, 1000, 100123, 25}, {450000, 900}, {100000, 200}},
+  };
+  for (const case_& c : cases) {
+    // The floor runs through the shape's lowest corner along the move.
+    const point floor_end{c.m.x / 2, c.m.y / 2};
+    const std::vector<edge> world = {{floor_end.x, floor_end.y, -floor_end.x, -floor_end.y},
+                                     c.wall};
+    const point result =
+        tolvane::find_collisions(shape.data(), shape.size(), world.data(), world.size(), c.m)
+            .move;
+    EXPECT_EQ(result, c.expected) << c.name << ": " << result.x << "," << result.y;
+    EXPECT_FALSE(any_edge_passes(shape, world, c.expected)) << c.name;
+    EXPECT_TRUE(any_edge_passes(shape, world, next_whole_move(c.m, c.expected))) << c.name;
+  }
 }
 
 // The masks name exactly the contacts whose rounded move is the returned move, and each of

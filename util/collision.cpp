@@ -316,18 +316,18 @@ bool may_refuse(const edge& world, bounds world_box, bounds path, vec v) {
   return boxes_overlap(path, world_box) && faces(world, v);
 }
 
-// A pair of edges that moving by v carries into each other; null edges when there is none.
-edge_pair refusing_pair(const edge_sets& sets, vec v) {
+// Whether moving self by v carries some edge of it into a world edge.
+bool refused(const edge_sets& sets, vec v) {
   const bounds path = swept(sets.self_box(), v);
   for (std::size_t i = 0; i < sets.world_count(); ++i) {
     const edge& world = sets.world(i);
     const bounds world_box = bounds_of(world);
     if (!may_refuse(world, world_box, path, v)) continue;
     for (std::size_t j = 0; j < sets.self_count(); ++j) {
-      if (enters(sets.self(j), world, world_box, v)) return {&sets.self(j), &world};
+      if (enters(sets.self(j), world, world_box, v)) return true;
     }
   }
-  return {nullptr, nullptr};
+  return false;
 }
 
 // The whole-unit moves along m: m * step / steps, each part rounded toward zero so that it
@@ -433,14 +433,14 @@ bool lower_for(const move_ray& ray, wide_int& step, const edge_sets& sets, const
 // The step of a move on the ray, from `start` down, that no pair refuses: `start` itself when
 // none does, else the first of the next few moves back that none does. Past those, the world
 // edges are taken round and round, each lowering the move by halves below what it refuses,
-// until a whole round lowers nothing (a pair may refuse only a shorter move). However many
-// world edges lie across the path, a call costs a round or two over the pairs and a search per
-// lowering.
+// until a whole round lowers nothing (a pair may refuse only a shorter move). A call costs a
+// round over the pairs per lowering and a search by halves for each, never a step per unit of
+// the move's length.
 wide_int clear_step(const move_ray& ray, wide_int start, const edge_sets& sets) {
   wide_int step = start;
   for (int tried = 0; tried < steps_back; ++tried) {
     const vec move = ray.at(step);
-    if (is_zero(move) || refusing_pair(sets, move).self == nullptr) return step;
+    if (is_zero(move) || !refused(sets, move)) return step;
     step = ray.previous(step);
   }
   const std::size_t count = sets.world_count();
@@ -464,8 +464,6 @@ ray_move unlimited_move(vec m) {
   return {ray, step, -1};
 }
 
-// Where the contact of self with world stops the move, rounded but not yet checked: code -1
-// and m itself when the move reaches no contact.
 // Where the contact of self with world stops the move m: at m * distance / along, the
 // distance along self's normal rounded down. None when the move does not reach it.
 struct contact_stop {
@@ -487,8 +485,10 @@ contact_stop stop_of(const edge& self, const edge& world, point move) {
   return {c.code, distance, c.move_along_normal};
 }
 
+// The move a contact stop allows, rounded but not yet checked: code -1 and m itself when the
+// move reaches no contact.
 ray_move stop_move(vec m, const contact_stop& stop) {
-  if (stop.code < 0) return {move_ray{m, 1}, 1, -1};
+  if (stop.code < 0) return unlimited_move(m);
   const auto [ray, step] = move_ray::through(m, stop.distance, stop.along);
   return {ray, step, stop.code};
 }
@@ -605,7 +605,7 @@ collision_result find_collisions(const edge* self, std::size_t self_count, const
   }
   // Rounding moves every edge of self sideways, and the move that no contact limits can still
   // carry a back edge into a world edge inside the outline: one check covers every pair.
-  const ray_move start = shortest.code < 0 ? unlimited_move(full) : stop_move(full, shortest);
+  const ray_move start = stop_move(full, shortest);
   const wide_int clear = clear_step(start.ray, start.step, sets);
   result.move = narrow(start.ray.at(clear));
   // A shorter move is no contact's rounded move: none of them ends there.

@@ -7,8 +7,6 @@
 #include <boost/filesystem/operations.hpp>
 #include <cerrno>
 
-#include "util/fs/file_permissions.hpp"
-
 namespace tolvane::fs {
 
 namespace bfs = boost::filesystem;
@@ -52,22 +50,6 @@ file_identity identify(const bfs::path& name) {
   return file_identity{info.st_dev, info.st_ino, true};
 }
 
-void copy_open_file(int source, unique_file& to, boost::system::error_code& code) {
-  // Made private, the copy stays so where the source's permissions cannot be read or set.
-  file_permissions permissions;
-  if (read_permissions(source, permissions)) take_permissions(to.descriptor(), permissions);
-  char chunk[65536];
-  for (;;) {
-    const ssize_t got = ::read(source, chunk, sizeof chunk);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0 || !to.write(chunk, static_cast<std::size_t>(got))) {
-      code = last_error();
-      return;
-    }
-    if (got == 0) return;
-  }
-}
-
 }  // namespace
 
 void hard_link(const bfs::path& from, const bfs::path& to, boost::system::error_code& code) {
@@ -80,7 +62,16 @@ void copy_contents(const bfs::path& from, unique_file& to, boost::system::error_
     code = last_error();
     return;
   }
-  copy_open_file(source, to, code);
+  char chunk[65536];
+  for (;;) {
+    const ssize_t got = ::read(source, chunk, sizeof chunk);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0 || !to.write(chunk, static_cast<std::size_t>(got))) {
+      code = last_error();
+      break;
+    }
+    if (got == 0) break;
+  }
   ::close(source);
 }
 

@@ -18,8 +18,8 @@ namespace tolvane::fs {
 using link_function = void (*)(const boost::filesystem::path& from,
                                const boost::filesystem::path& to, boost::system::error_code& code);
 
-// Writes what the file `from` holds into the new file `to`, with the permissions of `from`;
-// reports failure through `code`.
+// Writes what the file `from` holds into the new file `to`, which already has the permissions
+// `from` hands on; reports failure through `code`.
 using copy_function = void (*)(const boost::filesystem::path& from, unique_file& to,
                                boost::system::error_code& code);
 

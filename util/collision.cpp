@@ -6,7 +6,9 @@
 #include <numeric>
 #include <vector>
 
+#include "util/edge_passage.hpp"
 #include "util/log.hpp"
+#include "util/move_lattice.hpp"
 
 namespace tolvane {
 
@@ -14,43 +16,17 @@ namespace {
 
 // 128-bit arithmetic: differences of 32-bit coordinates, their dot products and the
 // products of two dot products stay exact for every coordinate the callers use.
-using wide_int = __int128;
+using vec = lattice_vec;
 
-template <typename T>
-struct basic_vec {
-  T x;
-  T y;
-};
-using vec = basic_vec<wide_int>;
-
-template <typename T>
-basic_vec<T> operator-(basic_vec<T> a, basic_vec<T> b) {
-  return {a.x - b.x, a.y - b.y};
-}
-template <typename T>
-bool operator==(basic_vec<T> a, basic_vec<T> b) {
-  return a.x == b.x && a.y == b.y;
-}
-template <typename T>
-T dot(basic_vec<T> a, basic_vec<T> b) {
-  return a.x * b.x + a.y * b.y;
-}
-template <typename T>
-T cross(basic_vec<T> a, basic_vec<T> b) {
-  return a.x * b.y - a.y * b.x;
-}
-template <typename T>
-bool is_zero(basic_vec<T> v) {
-  return v.x == 0 && v.y == 0;
-}
+vec operator-(vec a, vec b) { return {a.x - b.x, a.y - b.y}; }
+wide_int dot(vec a, vec b) { return a.x * b.x + a.y * b.y; }
+wide_int cross(vec a, vec b) { return a.x * b.y - a.y * b.x; }
+bool is_zero(vec v) { return v.x == 0 && v.y == 0; }
 vec wide(point p) { return {p.x, p.y}; }
 point narrow(vec v) { return {static_cast<std::int32_t>(v.x), static_cast<std::int32_t>(v.y)}; }
 
 wide_int absolute(wide_int v) { return v < 0 ? -v : v; }
-template <typename T>
-int sign(T v) {
-  return (v > 0) - (v < 0);
-}
+int sign(wide_int v) { return (v > 0) - (v < 0); }
 
 wide_int gcd(wide_int a, wide_int b) {
   while (b != 0) {
@@ -150,74 +126,6 @@ bool faces(const edge& world, vec m) {
   return dot(m, {wide_int{world.y1} - world.y0, wide_int{world.x0} - world.x1}) < 0;
 }
 
-// Whether the edges cross at a point inside both; touching does not count.
-bool cross_properly(const edge& p, const edge& q) {
-  const vec a = start_of(p), b = end_of(p), c = start_of(q), d = end_of(q);
-  return sign(cross(b - a, c - a)) * sign(cross(b - a, d - a)) < 0 &&
-         sign(cross(d - c, a - c)) * sign(cross(d - c, b - c)) < 0;
-}
-
-// Whether self, moved by v, goes into or through world on the way. The moves at which the two
-// edges touch form the parallelogram world - self, or a segment when they are parallel: the
-// path from 0 to v passes the world edge when it meets the inside of that set, or crosses the
-// segment. Ending on its border, touching, stays allowed; so does sliding along it.
-template <typename T>
-bool path_enters_in(const edge& self, const edge& world, basic_vec<T> v) {
-  using vec = basic_vec<T>;
-  const vec a{self.x0, self.y0}, b{self.x1, self.y1};
-  const vec c{world.x0, world.y0}, d{world.x1, world.y1};
-  const vec self_direction = b - a, world_direction = d - c;
-  const vec corners[4] = {c - a, c - b, d - b, d - a};
-  if (cross(self_direction, world_direction) == 0) {
-    const vec line = is_zero(self_direction) ? world_direction : self_direction;
-    const auto along = [&](vec p) { return dot(p, line); };
-    const auto [first, last] = std::minmax_element(
-        std::begin(corners), std::end(corners), [&](vec p, vec q) { return along(p) < along(q); });
-    const auto side = [](vec from, vec to, vec p) { return sign(cross(to - from, p - from)); };
-    const vec origin{0, 0};
-    const int start_side = side(*first, *last, origin);
-    // Edges that lie along each other over a stretch, running opposite ways, face each other:
-    // leaving their common line at all takes self through world. Running the same way, self
-    // lies behind world; meeting end to end, it has nothing to pass through.
-    if (start_side == 0 && dot(self_direction, world_direction) < 0) {
-      return along(*first) < 0 && along(*last) > 0 && side(*first, *last, v) != 0;
-    }
-    return start_side * side(*first, *last, v) < 0 &&
-           side(origin, v, *first) * side(origin, v, *last) < 0;
-  }
-  // Separating axes: the normals of the parallelogram's sides and of the path.
-  const vec axes[3] = {
-      {-self_direction.y, self_direction.x}, {-world_direction.y, world_direction.x}, {-v.y, v.x}};
-  for (const vec axis : axes) {
-    if (is_zero(axis)) continue;
-    T low = dot(corners[0], axis), high = low;
-    for (const vec corner : corners) {
-      low = std::min(low, dot(corner, axis));
-      high = std::max(high, dot(corner, axis));
-    }
-    const T path_end = dot(v, axis);
-    if (std::max<T>(0, path_end) <= low || std::min<T>(0, path_end) >= high) {
-      return false;
-    }
-  }
-  return true;
-}
-
-bool path_enters(const edge& self, const edge& world, vec v) {
-  // With every part below 2^28 (far beyond the documented range) each product fits 64 bits,
-  // which are several times faster.
-  constexpr std::int64_t limit = std::int64_t{1} << 28;
-  const std::int64_t parts[] = {self.x0,  self.y0,  self.x1,  self.y1,
-                                world.x0, world.y0, world.x1, world.y1};
-  const auto small = [](wide_int part) { return part > -limit && part < limit; };
-  if (!small(v.x) || !small(v.y) || !std::all_of(std::begin(parts), std::end(parts), small)) {
-    return path_enters_in(self, world, v);
-  }
-  const basic_vec<std::int64_t> narrow_v{static_cast<std::int64_t>(v.x),
-                                         static_cast<std::int64_t>(v.y)};
-  return path_enters_in(self, world, narrow_v);
-}
-
 struct bounds {
   std::int64_t x0, y0, x1, y1;
 };
@@ -233,33 +141,9 @@ bounds swept(bounds box, vec v) {
           box.x1 + std::max<std::int64_t>(vx, 0), box.y1 + std::max<std::int64_t>(vy, 0)};
 }
 
-// Whether two boxes overlap by more than a border: an edge can only enter one whose box the
-// box it sweeps does.
-bool boxes_overlap(bounds a, bounds b) {
-  return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1;
-}
-
 // Whether two boxes meet at all; edges that touch on the way do.
 bool boxes_meet(bounds a, bounds b) {
   return a.x0 <= b.x1 && b.x0 <= a.x1 && a.y0 <= b.y1 && b.y0 <= a.y1;
-}
-
-// Whether moving self by v carries it into or through world, which faces v: any edge of self,
-// leading, parallel or back (rounding moves them all sideways). A pair that already crosses
-// keeps moving as it would without the check: refusing every move would freeze a shape that
-// starts across a world edge.
-bool enters(const edge& self, const edge& world, bounds world_box, vec v) {
-  return boxes_overlap(swept(bounds_of(self), v), world_box) && path_enters(self, world, v) &&
-         !cross_properly(self, world);
-}
-
-struct edge_pair {
-  const edge* self;
-  const edge* world;
-};
-
-bool refuses(const edge_pair& pair, vec v) {
-  return faces(*pair.world, v) && enters(*pair.self, *pair.world, bounds_of(*pair.world), v);
 }
 
 // The edges a move is checked against: all of self, and the world edges near the box self
@@ -310,160 +194,6 @@ class edge_sets {
   std::size_t world_count_ = 0;
 };
 
-// Whether moving self by v may enter world at all: it faces v and lies near the box all of
-// self sweeps.
-bool may_refuse(const edge& world, bounds world_box, bounds path, vec v) {
-  return boxes_overlap(path, world_box) && faces(world, v);
-}
-
-// Whether moving self by v carries some edge of it into a world edge.
-bool refused(const edge_sets& sets, vec v) {
-  const bounds path = swept(sets.self_box(), v);
-  for (std::size_t i = 0; i < sets.world_count(); ++i) {
-    const edge& world = sets.world(i);
-    const bounds world_box = bounds_of(world);
-    if (!may_refuse(world, world_box, path, v)) continue;
-    for (std::size_t j = 0; j < sets.self_count(); ++j) {
-      if (enters(sets.self(j), world, world_box, v)) return true;
-    }
-  }
-  return false;
-}
-
-// The whole-unit moves along m: m * step / steps, each part rounded toward zero so that it
-// never goes further along m than the exact move, for step from 0 to steps. Within the
-// documented range steps is a multiple of both parts of m, so every whole-unit move that
-// rounding m * r (0 <= r <= 1) can give is one of them.
-struct move_ray {
-  vec m;
-  wide_int steps;
-
-  // The ray through m scaled by distance / along (0 <= distance <= along), and that move's step.
-  static std::pair<move_ray, wide_int> through(vec m, wide_int distance, wide_int along) {
-    // Beyond 2^20 the finer steps could overflow 128 bits; the contact's own steps remain.
-    constexpr wide_int fine_limit = wide_int{1} << 20;
-    const bool fine = absolute(m.x) < fine_limit && absolute(m.y) < fine_limit;
-    const wide_int refine =
-        fine ? std::max<wide_int>(absolute(m.x), 1) * std::max<wide_int>(absolute(m.y), 1) : 1;
-    return {move_ray{m, along * refine}, distance * refine};
-  }
-
-  vec at(wide_int step) const { return {quotient(m.x * step, steps), quotient(m.y * step, steps)}; }
-
-  // The step of the longest multiple of m / gcd(m.x, m.y) at or below the move at `step`, 0
-  // when no step of the ray gives that multiple exactly. Such moves carry no rounding error.
-  // Within the documented range steps * gcd stays below 2^102 (fine rays: steps below 2^81,
-  // gcd below 2^20; others: steps below 2^64, gcd below 2^31).
-  wide_int exact_step_below(wide_int step) const {
-    const auto x = static_cast<std::int64_t>(m.x), y = static_cast<std::int64_t>(m.y);
-    const wide_int divisor = std::gcd(x, y);
-    if (divisor == 0) return 0;
-    const wide_int multiple = step * divisor / steps;
-    const wide_int result = (multiple * steps + divisor - 1) / divisor;
-    const vec exact{m.x / divisor * multiple, m.y / divisor * multiple};
-    return at(result) == exact ? result : 0;
-  }
-
-  // The largest step below `step` whose move differs from the move at `step` (not zero).
-  wide_int previous(wide_int step) const {
-    const vec move = at(step);
-    wide_int result = 0;
-    for (const auto& [part, m_part] : {std::pair{move.x, m.x}, std::pair{move.y, m.y}}) {
-      if (part == 0) continue;
-      result = std::max(result, quotient(absolute(part) * steps - 1, absolute(m_part)));
-    }
-    return result;
-  }
-};
-
-// How many whole-unit moves back are tried one by one: rounding usually oversteps by a unit
-// or two.
-constexpr int steps_back = 4;
-
-// The step of a move below `high`, which `pair` refuses, that it does not refuse, found by
-// halves between a move it does not refuse and the shortest move known to be. The cost grows
-// with the logarithm of the move's length.
-wide_int clear_step_below(const move_ray& ray, wide_int high, const edge_pair& pair) {
-  vec high_move = ray.at(high);
-  // An exact multiple of m's smallest whole step retraces the exact path, which enters nothing
-  // short of the contact; on a shallow edge nearly every rounded move between dips into it, so
-  // the search starts there. A shape that starts across an edge may still be refused it: then
-  // from the zero move, which never is.
-  wide_int low = ray.exact_step_below(high);
-  vec low_move = ray.at(low);
-  if (!is_zero(low_move) && (low_move == high_move || refuses(pair, low_move))) {
-    low = 0;
-    low_move = {0, 0};
-  }
-  while (true) {
-    const wide_int below = ray.previous(high);
-    if (below <= low || ray.at(below) == low_move) return low;
-    const wide_int middle = low + (high - low) / 2;
-    const vec move = ray.at(middle);
-    // Steps that give the move at either end need no check.
-    if (move == high_move || (!(move == low_move) && refuses(pair, move))) {
-      high = middle;
-      high_move = move;
-    } else {
-      low = middle;
-      low_move = move;
-    }
-  }
-}
-
-// Lowers `step` until no edge of self, moved by its move, enters `world`; whether it did.
-// After each lowering the pairs are checked again from the first, as the earlier ones were
-// checked against the longer move.
-bool lower_for(const move_ray& ray, wide_int& step, const edge_sets& sets, const edge& world) {
-  const bounds world_box = bounds_of(world);
-  bool lowered = false;
-  for (bool again = true; again;) {
-    again = false;
-    const vec move = ray.at(step);
-    if (is_zero(move) || !may_refuse(world, world_box, swept(sets.self_box(), move), move)) break;
-    for (std::size_t j = 0; j < sets.self_count() && !again; ++j) {
-      if (!enters(sets.self(j), world, world_box, move)) continue;
-      step = clear_step_below(ray, step, {&sets.self(j), &world});
-      lowered = again = true;
-    }
-  }
-  return lowered;
-}
-
-// The step of a move on the ray, from `start` down, that no pair refuses: `start` itself when
-// none does, else the first of the next few moves back that none does. Past those, the world
-// edges are taken round and round, each lowering the move by halves below what it refuses,
-// until a whole round lowers nothing (a pair may refuse only a shorter move). A call costs a
-// round over the pairs per lowering and a search by halves for each, never a step per unit of
-// the move's length.
-wide_int clear_step(const move_ray& ray, wide_int start, const edge_sets& sets) {
-  wide_int step = start;
-  for (int tried = 0; tried < steps_back; ++tried) {
-    const vec move = ray.at(step);
-    if (is_zero(move) || !refused(sets, move)) return step;
-    step = ray.previous(step);
-  }
-  const std::size_t count = sets.world_count();
-  for (std::size_t i = 0, clear = 0; clear < count; i = (i + 1) % count) {
-    clear = lower_for(ray, step, sets, sets.world(i)) ? 1 : clear + 1;
-  }
-  return step;
-}
-
-// A move on a ray: where a contact stops self, or the whole requested move.
-struct ray_move {
-  move_ray ray;
-  wide_int step;
-  std::int32_t code;  // the contact's code, -1 for none
-
-  vec move() const { return ray.at(step); }
-};
-
-ray_move unlimited_move(vec m) {
-  const auto [ray, step] = move_ray::through(m, 1, 1);
-  return {ray, step, -1};
-}
-
 // Where the contact of self with world stops the move m: at m * distance / along, the
 // distance along self's normal rounded down. None when the move does not reach it.
 struct contact_stop {
@@ -485,26 +215,86 @@ contact_stop stop_of(const edge& self, const edge& world, point move) {
   return {c.code, distance, c.move_along_normal};
 }
 
-// The move a contact stop allows, rounded but not yet checked: code -1 and m itself when the
-// move reaches no contact.
-ray_move stop_move(vec m, const contact_stop& stop) {
-  if (stop.code < 0) return unlimited_move(m);
-  const auto [ray, step] = move_ray::through(m, stop.distance, stop.along);
-  return {ray, step, stop.code};
+// The moves a call may return: the whole-unit moves along m, and the edges they are checked
+// against.
+struct move_search {
+  const edge_sets& sets;
+  vec m;
+  move_lattice lattice;
+};
+
+// Whether a world edge takes part in the check of move v: it does when it faces the move asked
+// for, so that repeated moves along m never step through it, or v itself.
+bool checked_against(const edge& world, const move_search& search, vec v) {
+  return faces(world, search.m) || faces(world, v);
 }
 
-ray_move rounded_contact(const edge& self, const edge& world, point move) {
-  return stop_move(wide(move), stop_of(self, world, move));
+// Whether moving self by v carries some edge of it into or through a world edge checked
+// against v. Boxes that do not meet rule a pair out before its passage is built.
+bool refused(const move_search& search, vec v) {
+  const edge_sets& sets = search.sets;
+  const bounds path = swept(sets.self_box(), v);
+  for (std::size_t i = 0; i < sets.world_count(); ++i) {
+    const edge& world = sets.world(i);
+    const bounds world_box = bounds_of(world);
+    if (!boxes_meet(path, world_box) || !checked_against(world, search, v)) continue;
+    const bool faces_m = faces(world, search.m);
+    for (std::size_t j = 0; j < sets.self_count(); ++j) {
+      const edge& self = sets.self(j);
+      if (!boxes_meet(swept(bounds_of(self), v), world_box)) continue;
+      if (edge_passage(self, world, faces_m).passes(v)) return true;
+    }
+  }
+  return false;
 }
 
-// The contact's own allowed move: rounding to whole units moves the edge sideways too, which
-// can carry it into a sloped world edge or past a parallel one.
-ray_move own_move(const edge& self, const edge& world, ray_move rounded) {
-  if (rounded.code < 0) return rounded;
-  edge_sets sets(&self, 1, 1, rounded.ray.m);
-  sets.add_world(&world);
-  rounded.step = clear_step(rounded.ray, rounded.step, sets);
-  return rounded;
+// Lowers v until no edge of self, moved by it, passes `world`; whether it did. Each lowering
+// goes to the longest move below that the refusing pair lets through, and the pairs are
+// checked again from the first, as the earlier ones were checked against the longer move.
+bool lower_for(const move_search& search, vec& v, const edge& world) {
+  const edge_sets& sets = search.sets;
+  const bounds world_box = bounds_of(world);
+  const bool faces_m = faces(world, search.m);
+  bool lowered = false;
+  for (bool again = true; again;) {
+    again = false;
+    if (is_zero(v) || !checked_against(world, search, v) ||
+        !boxes_meet(swept(sets.self_box(), v), world_box)) {
+      break;
+    }
+    for (std::size_t j = 0; j < sets.self_count() && !again; ++j) {
+      const edge& self = sets.self(j);
+      if (!boxes_meet(swept(bounds_of(self), v), world_box)) continue;
+      const edge_passage passage(self, world, faces_m);
+      if (!passage.passes(v)) continue;
+      v = passage.last_clear(search.lattice, v);
+      lowered = again = true;
+    }
+  }
+  return lowered;
+}
+
+// How many whole-unit moves back are tried one by one: rounding usually oversteps by a unit
+// or two.
+constexpr int steps_back = 4;
+
+// The longest whole-unit move along m at or below `start` that no pair refuses: `start` itself
+// when none does, else the first of the next few moves back that none does. Past those, the
+// world edges are taken round and round, each lowering the move to the longest one below that
+// its pairs let through, until a whole round lowers nothing. Every move skipped is refused by
+// some pair, so the move found is the longest clear one; each lowering costs a search whose
+// cost grows with the logarithm of m's length, never a step per unit of it.
+vec clear_move(const move_search& search, vec start) {
+  vec v = start;
+  for (int tried = 0; tried < steps_back; ++tried) {
+    if (is_zero(v) || !refused(search, v)) return v;
+    v = search.lattice.previous(v);
+  }
+  const std::size_t count = search.sets.world_count();
+  for (std::size_t i = 0, clear = 0; clear < count; i = (i + 1) % count) {
+    clear = lower_for(search, v, search.sets.world(i)) ? 1 : clear + 1;
+  }
+  return v;
 }
 
 // The two directions self (a to b) may slide along after touching world (c to d): each runs
@@ -539,9 +329,15 @@ edge_frame_record edge_frame(point m, point direction, point origin) {
 }
 
 std::pair<point, std::int32_t> edge_contact(const edge& self, const edge& world, point m) {
-  const ray_move allowed = own_move(self, world, rounded_contact(self, world, m));
-  if (allowed.code < 0) return {m, -1};
-  return {narrow(allowed.move()), allowed.code};
+  const contact_stop stop = stop_of(self, world, m);
+  if (stop.code < 0) return {m, -1};
+  // Rounding to whole units moves the edge sideways too, which can carry it into a sloped world
+  // edge or past a parallel one.
+  edge_sets sets(&self, 1, 1, wide(m));
+  sets.add_world(&world);
+  const move_search search{sets, wide(m), move_lattice(m)};
+  return {narrow(clear_move(search, search.lattice.rounded(stop.distance, stop.along))),
+          stop.code};
 }
 
 std::pair<bool, boost::rational<std::int32_t>> intersect_edges(const edge& self, const edge& world,
@@ -605,11 +401,13 @@ collision_result find_collisions(const edge* self, std::size_t self_count, const
   }
   // Rounding moves every edge of self sideways, and the move that no contact limits can still
   // carry a back edge into a world edge inside the outline: one check covers every pair.
-  const ray_move start = stop_move(full, shortest);
-  const wide_int clear = clear_step(start.ray, start.step, sets);
-  result.move = narrow(start.ray.at(clear));
+  const move_search search{sets, full, move_lattice(m)};
+  const vec start = shortest.code < 0 ? search.lattice.whole()
+                                      : search.lattice.rounded(shortest.distance, shortest.along);
+  const vec clear = clear_move(search, start);
+  result.move = narrow(clear);
   // A shorter move is no contact's rounded move: none of them ends there.
-  if (clear != start.step) {
+  if (clear != start) {
     result.self_mask = 0;
     result.world_mask = 0;
   }

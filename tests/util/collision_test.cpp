@@ -12,11 +12,13 @@
 #include <vector>
 
 #include "util/log.hpp"
+#include "tests/util/edge_oracle.hpp"
 
 namespace {
 
 using tolvane::edge;
 using tolvane::point;
+using namespace edge_oracle;
 
 class capture_sink : public tolvane::logger {
  public:
@@ -79,49 +81,6 @@ TEST(EdgeContact, ContactsAndCodes) {
   }
 }
 
-// A draw of small random numbers with a fixed seed, so a failure shows again.
-class draws {
- public:
-  explicit draws(std::uint64_t seed) : state_(seed) {}
-  int operator()(int low, int high) {
-    state_ = state_ * 6364136223846793005u + 1442695040888963407u;
-    return low + static_cast<int>((state_ >> 33) % std::uint64_t(high - low + 1));
-  }
-
- private:
-  std::uint64_t state_;
-};
-
-// 128 bits hold every product the checks below form from coordinates and moves of up to
-// +-500000 (a moment's numerator and denominator, times a position, times a direction).
-using wide = __int128;
-
-struct vec2 {
-  wide x, y;
-};
-vec2 operator-(vec2 a, vec2 b) { return {a.x - b.x, a.y - b.y}; }
-vec2 operator+(vec2 a, vec2 b) { return {a.x + b.x, a.y + b.y}; }
-vec2 operator*(vec2 a, wide k) { return {a.x * k, a.y * k}; }
-wide dot(vec2 a, vec2 b) { return a.x * b.x + a.y * b.y; }
-wide cross(vec2 a, vec2 b) { return a.x * b.y - a.y * b.x; }
-int sign(wide v) { return (v > 0) - (v < 0); }
-vec2 start_of(const edge& e) { return {e.x0, e.y0}; }
-vec2 end_of(const edge& e) { return {e.x1, e.y1}; }
-
-// The sign of the turn from a to b to p.
-int turn(vec2 a, vec2 b, vec2 p) { return sign(cross(b - a, p - a)); }
-
-// Whether the segments ab and cd cross at a point inside both; touching and overlapping do not
-// count.
-bool cross_properly(vec2 a, vec2 b, vec2 c, vec2 d) {
-  return turn(a, b, c) * turn(a, b, d) < 0 && turn(c, d, a) * turn(c, d, b) < 0;
-}
-
-bool segments_cross(const edge& p, const edge& q) {
-  return cross_properly(start_of(p), end_of(p), start_of(q), end_of(q));
-}
-
-edge moved(const edge& e, point m) { return {e.x0 + m.x, e.y0 + m.y, e.x1 + m.x, e.y1 + m.y}; }
 
 TEST(EdgeContact, SlopedEdgeStopsShortOfTheExactContact) {
   // The exact contact lies 8/3 below; stopping at 3 would cross the world edge.
@@ -261,96 +220,6 @@ TEST(FindCollisions, NoMoveEndsAcrossAnEdgeItFaces) {
   EXPECT_GT(contacts, 10000);
 }
 
-// Whether two closed segments share a point (touching counts).
-bool segments_touch(const edge& p, const edge& q) {
-  const auto within = [](vec2 a, vec2 b, vec2 x) {
-    return std::min(a.x, b.x) <= x.x && x.x <= std::max(a.x, b.x) && std::min(a.y, b.y) <= x.y &&
-           x.y <= std::max(a.y, b.y);
-  };
-  const vec2 a = start_of(p), b = end_of(p), c = start_of(q), d = end_of(q);
-  const int s1 = turn(a, b, c), s2 = turn(a, b, d), s3 = turn(c, d, a), s4 = turn(c, d, b);
-  if (cross_properly(a, b, c, d)) return true;
-  return (s1 == 0 && within(a, b, c)) || (s2 == 0 && within(a, b, d)) ||
-         (s3 == 0 && within(c, d, a)) || (s4 == 0 && within(c, d, b));
-}
-
-// A moment of a move, as the fraction `numerator / denominator` of it (denominator > 0).
-struct moment {
-  wide numerator, denominator;
-};
-
-bool earlier(moment p, moment q) {
-  return p.numerator * q.denominator < q.numerator * p.denominator;
-}
-
-// A quantity that changes steadily over the move: `value + t * rate` at moment t.
-struct linear {
-  wide value, rate;
-  // Its value at moment t, times t's denominator.
-  wide at(moment t) const { return value * t.denominator + rate * t.numerator; }
-  // Its sign right after moment t.
-  int sign_after(moment t) const {
-    const wide scaled = at(t);
-    return scaled != 0 ? sign(scaled) : sign(rate);
-  }
-};
-
-// Whether self, moving by v, goes into or through world on the way, looked at moment by moment
-// with exact orientation tests. The side of the other's line that each end lies on changes only
-// at a few moments; between two of them the edges cross all along or not at all. Parallel
-// edges pass each other at the one moment they lie on one line; lying along world at the
-// start, self passes it by leaving the line when the two run opposite ways (they face each
-// other), not when they run the same way (self lies behind world). Crossing at the end counts;
-// touching at the end, and sliding along world, do not. A pair that crosses at the start
-// counts as passing.
-bool move_passes(const edge& self, const edge& world, point v) {
-  const vec2 a = start_of(self), b = end_of(self), c = start_of(world), d = end_of(world);
-  const vec2 path{v.x, v.y};
-  // The turns of self's ends about world's line, and of world's ends about self's line.
-  const linear a_side{cross(d - c, a - c), cross(d - c, path)};
-  const linear b_side{cross(d - c, b - c), cross(d - c, path)};
-  const linear c_side{cross(b - a, c - a), -cross(b - a, path)};
-  const linear d_side{cross(b - a, d - a), -cross(b - a, path)};
-  std::vector<moment> moments = {{0, 1}};
-  for (const linear& f : {a_side, b_side, c_side, d_side}) {
-    const moment zero = f.rate < 0 ? moment{f.value, -f.rate} : moment{-f.value, f.rate};
-    if (zero.denominator != 0 && zero.numerator > 0 && zero.numerator < zero.denominator)
-      moments.push_back(zero);
-  }
-  std::sort(moments.begin(), moments.end(), earlier);
-  const auto lie_on_each_other = [&](moment t) {
-    if (a_side.at(t) != 0 || b_side.at(t) != 0) return false;
-    const vec2 line = d - c;
-    const wide a_at = dot(a * t.denominator + path * t.numerator - c * t.denominator, line);
-    const wide b_at = dot(b * t.denominator + path * t.numerator - c * t.denominator, line);
-    return std::max(a_at, b_at) > 0 && std::min(a_at, b_at) < dot(line, line) * t.denominator;
-  };
-  for (const moment t : moments) {
-    if (a_side.sign_after(t) * b_side.sign_after(t) < 0 &&
-        c_side.sign_after(t) * d_side.sign_after(t) < 0)
-      return true;
-    const bool facing_each_other = dot(b - a, d - c) < 0;
-    if ((t.numerator > 0 || facing_each_other) && a_side.rate != 0 && lie_on_each_other(t))
-      return true;
-  }
-  return false;
-}
-
-bool faces(const edge& world, point v) {
-  return wide{v.x} * (wide{world.y1} - world.y0) + wide{v.y} * (wide{world.x0} - world.x1) < 0;
-}
-
-// Whether moving by v carries any edge of self into or through a world edge that faces v,
-// leaving out the pairs that cross already at the start.
-bool any_edge_passes(const std::vector<edge>& self, const std::vector<edge>& world, point v) {
-  for (const edge& w : world) {
-    if (!faces(w, v)) continue;
-    for (const edge& side : self) {
-      if (!segments_cross(side, w) && move_passes(side, w, v)) return true;
-    }
-  }
-  return false;
-}
 
 // A world edge drawn at random, turned to face the move; false when it runs along the move,
 // where it faces neither way and blocks nothing.
@@ -380,14 +249,63 @@ TEST(EdgeContact, MovesInEveryDirectionStopBeforeTheWorldEdge) {
 
     const auto [allowed, code] = tolvane::edge_contact(self, world, m);
     if (code >= 0) ++contacts;
-    // A rounded move that no longer faces the world edge may cross it from behind.
-    ASSERT_FALSE(faces(world, allowed) && move_passes(self, world, allowed))
+    // The world edge faces m, so no move along m may carry self into or through it, whichever
+    // way rounding turns the move.
+    ASSERT_FALSE(move_passes(self, world, allowed))
         << "self (" << self.x0 << "," << self.y0 << ")-(" << self.x1 << "," << self.y1
         << ") world (" << world.x0 << "," << world.y0 << ")-(" << world.x1 << "," << world.y1
         << ") move (" << m.x << "," << m.y << ") allowed (" << allowed.x << "," << allowed.y << ")";
     ASSERT_EQ(tolvane::find_collisions(&self, 1, &world, 1, m).move, allowed);
   }
   EXPECT_GT(contacts, 20000);
+}
+
+// Rounding can turn the move away from a world edge that faces the move asked for; the shape
+// must still not end across it, or the next move along m, starting across, would pass it.
+// Each call starts where the last one left the edge.
+TEST(EdgeContact, RepeatedMovesNeverStepThroughAWorldEdgeFacingTheMove) {
+  const edge self{18, 9, -7, -22}, world{12, 10, 8, 0};
+  const point m{5, 12};
+  // The contact's plain rounding, (2, 7), ends across the world edge.
+  ASSERT_EQ(plain_move({self}, {world}, m), (point{2, 7}));
+  ASSERT_TRUE(move_passes(self, world, {2, 7}));
+  const tolvane::collision_result first = tolvane::find_collisions(&self, 1, &world, 1, m);
+  EXPECT_EQ(first.move, longest_clear_move({self}, {world}, m, {2, 7}));
+  EXPECT_EQ(first.move, (point{2, 5}));
+  EXPECT_EQ(first.world_mask, 0u);
+  EXPECT_EQ(tolvane::edge_contact(self, world, m), std::make_pair(point{2, 5}, 3));
+
+  draws random(0x3C6EF372FE94F82Bu);
+  int stopped = 0;
+  for (int i = 0; i < 60000; ++i) {
+    edge moving = i == 0 ? self : edge{random(-20, 20), random(-20, 20), 0, 0};
+    edge wall = world;
+    point move = m;
+    if (i > 0) {
+      move = {random(-25, 25), random(-25, 25)};
+      moving.x1 = moving.x0 + random(-12, 12);
+      moving.y1 = moving.y0 + random(-12, 12);
+      const int along_normal =
+          move.x * (moving.y1 - moving.y0) - move.y * (moving.x1 - moving.x0);
+      if (along_normal == 0) continue;
+      if (along_normal < 0) moving = {moving.x1, moving.y1, moving.x0, moving.y0};
+      if (!draw_facing_world_edge(random, move, -20, 20, wall) || segments_touch(moving, wall))
+        continue;
+    }
+    edge by_contact = moving;
+    for (int call = 0; call < 4; ++call) {
+      const point v = tolvane::find_collisions(&moving, 1, &wall, 1, move).move;
+      const point u = tolvane::edge_contact(by_contact, wall, move).first;
+      ASSERT_FALSE(move_passes(moving, wall, v) || move_passes(by_contact, wall, u))
+          << "self (" << moving.x0 << "," << moving.y0 << ")-(" << moving.x1 << "," << moving.y1
+          << ") world (" << wall.x0 << "," << wall.y0 << ")-(" << wall.x1 << "," << wall.y1
+          << ") move (" << move.x << "," << move.y << ") call " << call;
+      if (v == point{0, 0}) ++stopped;
+      moving = moved(moving, v);
+      by_contact = moved(by_contact, u);
+    }
+  }
+  EXPECT_GT(stopped, 10000);
 }
 
 // Convex outlines wound so that their normals point out, each moving every way against one
@@ -428,7 +346,7 @@ TEST(FindCollisions, ConvexShapesMovingAnyWayNeverPassAWorldEdge) {
           tolvane::find_collisions(outline.data(), outline.size(), &world, 1, m);
       if (result.world_mask != 0) ++contacts;
       for (const edge& side : outline) {
-        ASSERT_FALSE(faces(world, result.move) && move_passes(side, world, result.move))
+        ASSERT_FALSE(move_passes(side, world, result.move))
             << shape.name << ": world (" << world.x0 << "," << world.y0 << ")-(" << world.x1 << ","
             << world.y1 << ") move (" << m.x << "," << m.y << ") allowed (" << result.move.x << ","
             << result.move.y << ")";
@@ -511,11 +429,6 @@ const std::vector<outline_case>& convex_outlines() {
   return outlines;
 }
 
-point reduced_direction(const edge& e) {
-  const int dx = e.x1 - e.x0, dy = e.y1 - e.y0;
-  const int divisor = std::gcd(std::abs(dx), std::abs(dy));
-  return {dx / divisor, dy / divisor};
-}
 
 edge scaled(const edge& e, int factor) {
   return {e.x0 * factor, e.y0 * factor, e.x1 * factor, e.y1 * factor};
@@ -574,30 +487,6 @@ bool starts_across(const std::vector<edge>& self, const std::vector<edge>& world
   });
 }
 
-// The reference answer without any shortening: the shortest contact's move, the distance
-// rounded down and the move scaled to it with each part rounded toward zero.
-point plain_move(const std::vector<edge>& self, const std::vector<edge>& world, point m) {
-  point best = m;
-  wide best_length = dot({m.x, m.y}, {m.x, m.y});
-  for (const edge& w : world) {
-    if (!faces(w, m)) continue;
-    for (const edge& side : self) {
-      const auto [hit, exact] = tolvane::intersect_edges(side, w, m);
-      if (!hit) continue;
-      const wide numerator = exact.numerator(), denominator = exact.denominator();
-      const wide distance = numerator / denominator - (numerator % denominator < 0 ? 1 : 0);
-      const point normal = reduced_direction(edge{0, 0, side.y1 - side.y0, side.x0 - side.x1});
-      const wide along = wide{m.x} * normal.x + wide{m.y} * normal.y;
-      if (distance < 0 || distance >= along) continue;
-      const vec2 v{m.x * distance / along, m.y * distance / along};
-      if (dot(v, v) < best_length) {
-        best = {static_cast<int>(v.x), static_cast<int>(v.y)};
-        best_length = dot(v, v);
-      }
-    }
-  }
-  return best;
-}
 
 // The next shorter whole-unit move along m than v (parts rounded toward zero): m * r for r just
 // below the fraction of m at which the first part of v drops.
@@ -634,18 +523,6 @@ point next_whole_move(point m, point v) {
   return {static_cast<int>(m.x * p / q), static_cast<int>(m.y * p / q)};
 }
 
-// The first move, walking back over the whole-unit moves along m from `from` for at most
-// `limit` steps, that carries no edge into a world edge; false when there is none.
-bool first_clear_move(const std::vector<edge>& self, const std::vector<edge>& world, point m,
-                      point from, int limit, point& clear) {
-  clear = from;
-  for (int step = 0; step <= limit; ++step) {
-    if (clear == point{0, 0} || !any_edge_passes(self, world, clear)) return true;
-    clear = previous_whole_move(m, clear);
-  }
-  return false;
-}
-
 void print_scene(std::ostream& out, const scene& s, point result) {
   out << "world";
   for (const edge& w : s.world)
@@ -665,13 +542,12 @@ TEST(FindCollisions, NoEdgeOfAShapeEntersAWorldEdgeItFaces) {
                                .move;
       std::ostringstream where;
       print_scene(where, s, result);
-      ASSERT_FALSE(any_edge_passes(shape.outline, s.world, result))
+      ASSERT_FALSE(any_edge_passes(shape.outline, s.world, s.m, result))
           << shape.name << ": " << where.str();
-      // Never needlessly short: the plain answer when it passes nothing, else the first of
-      // the next few whole-unit moves back that passes nothing.
+      // Never needlessly short: the plain answer when it passes nothing, else the longest
+      // whole-unit move back from it that passes nothing.
       const point plain = plain_move(shape.outline, s.world, s.m);
-      point expected;
-      if (!first_clear_move(shape.outline, s.world, s.m, plain, 4, expected)) continue;
+      const point expected = longest_clear_move(shape.outline, s.world, s.m, plain);
       ASSERT_EQ(result, expected) << shape.name << ": plain (" << plain.x << "," << plain.y << ") "
                                   << where.str();
       ++(expected == plain ? plain_kept : walked_back);
@@ -704,8 +580,8 @@ TEST(FindCollisions, WorkedScenesStopBeforeEveryWorldEdge) {
                                                   c.s.world.data(), c.s.world.size(), c.s.m)
                              .move;
     EXPECT_EQ(result, c.expected) << c.name << ": " << result.x << "," << result.y;
-    EXPECT_FALSE(any_edge_passes(parallelogram, c.s.world, c.expected)) << c.name;
-    EXPECT_TRUE(any_edge_passes(parallelogram, c.s.world, c.refused)) << c.name;
+    EXPECT_FALSE(any_edge_passes(parallelogram, c.s.world, c.s.m, c.expected)) << c.name;
+    EXPECT_TRUE(any_edge_passes(parallelogram, c.s.world, c.s.m, c.refused)) << c.name;
     EXPECT_EQ(previous_whole_move(c.s.m, c.refused), c.expected) << c.name;
   }
 }
@@ -741,12 +617,12 @@ TEST(FindCollisions, SideLyingOnAWorldEdge) {
     EXPECT_EQ(result.move, c.expected) << c.name << ": " << result.move.x << "," << result.move.y;
     EXPECT_EQ(result.self_mask, c.self_mask) << c.name;
     EXPECT_EQ(result.world_mask, c.world_mask) << c.name;
-    EXPECT_FALSE(any_edge_passes(shape, c.world, c.expected)) << c.name;
+    EXPECT_FALSE(any_edge_passes(shape, c.world, c.m, c.expected)) << c.name;
   }
   // Facing it, each whole-unit move toward the wall takes the side through it.
   const std::vector<edge> facing = cases[0].world;
   for (const point v : {point{0, -1}, point{0, -2}}) {
-    EXPECT_TRUE(any_edge_passes(shape, facing, v)) << v.x << "," << v.y;
+    EXPECT_TRUE(any_edge_passes(shape, facing, cases[0].m, v)) << v.x << "," << v.y;
   }
 }
 
@@ -815,8 +691,8 @@ TEST(FindCollisions, CutShortMovesStayClearOfEveryWorldEdge) {
         tolvane::find_collisions(c.self.data(), c.self.size(), c.world.data(), c.world.size(), c.m)
             .move;
     EXPECT_EQ(result, c.expected) << c.name << ": " << result.x << "," << result.y;
-    EXPECT_FALSE(any_edge_passes(c.self, c.world, result)) << c.name;
-    EXPECT_TRUE(any_edge_passes(c.self, c.world, c.m)) << c.name;
+    EXPECT_FALSE(any_edge_passes(c.self, c.world, c.m, result)) << c.name;
+    EXPECT_TRUE(any_edge_passes(c.self, c.world, c.m, c.m)) << c.name;
   }
 }
 
@@ -862,9 +738,7 @@ TEST(FindCollisions, SlidingAlongASlopeStopsAtTheWall) {
             const point result =
                 tolvane::find_collisions(shape.data(), shape.size(), world.data(), world.size(), m)
                     .move;
-            point expected;
-            ASSERT_TRUE(
-                first_clear_move(shape, world, m, plain_move(shape, world, m), 100, expected));
+            const point expected = longest_clear_move(shape, world, m, plain_move(shape, world, m));
             ASSERT_EQ(result, expected)
                 << "slope (" << u.x << "," << u.y << ") wall at " << place << " m (" << m.x << ","
                 << m.y << ") result (" << result.x << "," << result.y << ")";
@@ -875,6 +749,88 @@ TEST(FindCollisions, SlidingAlongASlopeStopsAtTheWall) {
     }
   }
   EXPECT_GT(walked_back, 500);
+}
+
+// A shape pushed along a sloped floor at a slight angle, rising off it or pressing into it,
+// toward a wall: rounded to whole units, the moves along m dip into the floor here and there,
+// not in one run below the plain rounding. The shape stops at the longest whole-unit move below
+// that rounding that enters nothing, found by walking back over every one of them.
+TEST(FindCollisions, ShapesPushedAlongASlopeStopAtTheLongestClearMove) {
+  // The triangle on the floor (110,10)-(-110,-10), pushed by (41, 4): the rounding (17, 1) and
+  // (16, 1) to (12, 1) dip into the floor, (11, 1) does not, nor does (10, 1), while (9, 0) to
+  // (1, 0) dip in again.
+  const std::vector<edge> triangle = {{0, 0, 22, 2}, {22, 2, 0, 20}, {0, 20, 0, 0}};
+  const edge floor{110, 10, -110, -10};
+  for (const int wall_x : {40, 39, 38}) {
+    const std::vector<edge> world = {floor, {wall_x, 40, wall_x, -10}};
+    const point m{41, 4};
+    const point result =
+        tolvane::find_collisions(triangle.data(), triangle.size(), world.data(), world.size(), m)
+            .move;
+    EXPECT_EQ(result, (point{11, 1})) << "wall at " << wall_x;
+    EXPECT_EQ(result, longest_clear_move(triangle, world, m, plain_move(triangle, world, m)));
+  }
+  for (const point dipping : {point{12, 1}, point{16, 1}, point{9, 0}, point{1, 0}}) {
+    EXPECT_TRUE(any_edge_passes(triangle, {floor}, {41, 4}, dipping)) << dipping.x;
+  }
+
+  // Slopes of every steepness, both ways along them, the move turned off the slope by up to
+  // two units in each part, against walls at every distance.
+  const point slopes[] = {{1, 0},  {11, 1}, {5, 1},  {3, 1},  {2, 1},  {1, 1},  {1, 2},
+                          {1, 5},  {0, 1},  {7, -2}, {3, -1}, {1, -1}, {2, -5}, {-4, 3}};
+  // Moves cut short, and cut by more than the few steps back tried one at a time.
+  int short_of_plain = 0, far_back = 0;
+  for (const point u : slopes) {
+    const point left{-u.y, u.x};  // into the shape, away from the floor
+    const auto at = [&](int along, int across) {
+      return point{u.x * along + left.x * across, u.y * along + left.y * across};
+    };
+    const auto outline = [](std::vector<point> corners) {
+      std::vector<edge> edges;
+      for (std::size_t i = 0; i < corners.size(); ++i) {
+        const point a = corners[i], b = corners[(i + 1) % corners.size()];
+        edges.push_back({a.x, a.y, b.x, b.y});
+      }
+      return edges;
+    };
+    const std::vector<std::vector<edge>> shapes = {
+        outline({at(0, 0), at(11, 1), at(0, 10)}),
+        outline({at(0, 0), at(6, 0), at(6, 5), at(0, 5)}),
+        outline({at(0, 0), at(9, 0), at(11, 4), at(2, 4)}),
+    };
+    const edge slope_floor{at(80, 0).x, at(80, 0).y, at(-80, 0).x, at(-80, 0).y};
+    for (const std::vector<edge>& shape : shapes) {
+      for (int place = 1; place <= 30; place += 2) {
+        for (const int way : {1, -1}) {
+          const point foot = way > 0 ? at(12 + place, -3) : at(-place, -3);
+          const point top = way > 0 ? at(12 + place, 25) : at(-place, 25);
+          const std::vector<edge> world = {
+              slope_floor,
+              way > 0 ? edge{top.x, top.y, foot.x, foot.y} : edge{foot.x, foot.y, top.x, top.y}};
+          for (int turn = 0; turn < 25; ++turn) {
+            // Up to two units off the slope each way: cross(u, m) small, of either sign.
+            const int length = 20 + place * 7 % 41;
+            const point m{u.x * length * way + turn % 5 - 2, u.y * length * way + turn / 5 - 2};
+            const point result =
+                tolvane::find_collisions(shape.data(), shape.size(), world.data(), world.size(), m)
+                    .move;
+            const point plain = plain_move(shape, world, m);
+            const point expected = longest_clear_move(shape, world, m, plain);
+            ASSERT_EQ(result, expected)
+                << "slope (" << u.x << "," << u.y << ") wall at " << place << " m (" << m.x << ","
+                << m.y << ") plain (" << plain.x << "," << plain.y << ") result (" << result.x
+                << "," << result.y << ")";
+            short_of_plain += !(result == plain);
+            const std::vector<point> moves = whole_moves(m);
+            const auto index = [&](point v) { return std::find(moves.begin(), moves.end(), v); };
+            far_back += index(plain) - index(result) > 4;
+          }
+        }
+      }
+    }
+  }
+  EXPECT_GT(short_of_plain, 300);
+  EXPECT_GT(far_back, 20);
 }
 
 // A shape on a floor barely sloped against a long move: the moves rounded to whole units
@@ -902,8 +858,8 @@ TEST(FindCollisions, ShallowFloorsStillSlide) {
         tolvane::find_collisions(shape.data(), shape.size(), world.data(), world.size(), c.m)
             .move;
     EXPECT_EQ(result, c.expected) << c.name << ": " << result.x << "," << result.y;
-    EXPECT_FALSE(any_edge_passes(shape, world, c.expected)) << c.name;
-    EXPECT_TRUE(any_edge_passes(shape, world, next_whole_move(c.m, c.expected))) << c.name;
+    EXPECT_FALSE(any_edge_passes(shape, world, c.m, c.expected)) << c.name;
+    EXPECT_TRUE(any_edge_passes(shape, world, c.m, next_whole_move(c.m, c.expected))) << c.name;
   }
 }
 
@@ -954,13 +910,13 @@ TEST(FindCollisions, LargeScenesNeverEnterAWorldEdge) {
       if (result.world_mask != 0) ++contacts;
       std::ostringstream where;
       print_scene(where, s, result.move);
-      ASSERT_FALSE(any_edge_passes(outline, s.world, result.move))
+      ASSERT_FALSE(any_edge_passes(outline, s.world, s.m, result.move))
           << shape.name << ": " << where.str();
       for (const edge& w : s.world) {
         for (const edge& side : outline) {
           const auto [allowed, code] = tolvane::edge_contact(side, w, s.m);
           if (code < 0) continue;
-          ASSERT_FALSE(any_edge_passes({side}, {w}, allowed)) << shape.name << ": " << where.str();
+          ASSERT_FALSE(any_edge_passes({side}, {w}, s.m, allowed)) << shape.name << ": " << where.str();
         }
       }
     }

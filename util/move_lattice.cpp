@@ -1,0 +1,274 @@
+#include "util/move_lattice.hpp"
+
+#include <algorithm>
+#include <utility>
+
+namespace tolvane {
+
+namespace {
+
+using uwide = unsigned __int128;
+
+wide_int floor_div(wide_int a, wide_int b) {
+  const wide_int q = a / b;
+  return (q * b != a && ((a < 0) != (b < 0))) ? q - 1 : q;
+}
+
+wide_int ceil_div(wide_int a, wide_int b) { return -floor_div(-a, b); }
+
+// The sum of floor((a * i + b) / m) for i from 0 to n - 1, all four not negative and m > 0:
+// each round takes the whole quotients out and swaps the roles of a and m, as Euclid's
+// algorithm does, so the rounds grow with the logarithm of m. Unsigned, so that inputs beyond
+// the documented range give a wrong sum rather than undefined behaviour.
+uwide floor_sum(uwide n, uwide m, uwide a, uwide b) {
+  uwide sum = 0;
+  while (true) {
+    if (a >= m) {
+      sum += (n * (n - 1) / 2) * (a / m);
+      a %= m;
+    }
+    if (b >= m) {
+      sum += n * (b / m);
+      b %= m;
+    }
+    // Once every number fits 31 bits the rest runs in 64-bit arithmetic, many times faster.
+    constexpr uwide small = uwide{1} << 31;
+    if (n < small && m < small && a < small && b < small) break;
+    const uwide top = a * n + b;
+    if (top < m) return sum;
+    n = top / m;
+    b = top % m;
+    std::swap(m, a);
+  }
+  auto n64 = static_cast<std::uint64_t>(n), m64 = static_cast<std::uint64_t>(m);
+  auto a64 = static_cast<std::uint64_t>(a), b64 = static_cast<std::uint64_t>(b);
+  while (true) {
+    if (a64 >= m64) {
+      sum += uwide{n64 * (n64 - 1) / 2} * (a64 / m64);
+      a64 %= m64;
+    }
+    if (b64 >= m64) {
+      sum += uwide{n64} * (b64 / m64);
+      b64 %= m64;
+    }
+    const std::uint64_t top = a64 * n64 + b64;
+    if (top < m64) return sum;
+    n64 = top / m64;
+    b64 = top % m64;
+    std::swap(m64, a64);
+  }
+}
+
+// The sum of floor((a * k + b) / m) for k from first to last, m > 0, any signs otherwise.
+wide_int floor_sum_between(wide_int first, wide_int last, wide_int m, wide_int a, wide_int b) {
+  if (last < first) return 0;
+  const wide_int n = last - first + 1;
+  const wide_int start = a * first + b;
+  const wide_int a_whole = floor_div(a, m), b_whole = floor_div(start, m);
+  const auto rest = static_cast<wide_int>(
+      floor_sum(static_cast<uwide>(n), static_cast<uwide>(m), static_cast<uwide>(a - a_whole * m),
+                static_cast<uwide>(start - b_whole * m)));
+  return a_whole * (n * (n - 1) / 2) + b_whole * n + rest;
+}
+
+// f(k) = p * k + q * floor(a * k / b) + s for whole k >= 0, with a >= 0 and b > 0: a linear
+// form's value at the k-th move of one of the lattice's two families of moves.
+struct floor_line {
+  wide_int p, q, a, b, s;
+
+  bool holds(wide_int k) const { return p * k + q * floor_div(a * k, b) + s >= 0; }
+
+  // How many k from first to last have f(k) >= 0. Where a * k / b stands further than a unit
+  // from the line f = 0, every k or none does; between, the floor of a * k / b lies on the
+  // line or a unit off it, and a sum of two floors counts the k that lie on the right side.
+  wide_int count(wide_int first, wide_int last) const {
+    if (last < first) return 0;
+    if (q == 0) return count_linear(first, last);
+    // lambda * k against bounds decides where f(k) >= 0 for every k ("all"), for none, or
+    // depends on the floor ("between").
+    const wide_int lambda = p * b + q * a;
+    const wide_int all_from = q > 0 ? q * b - b * s : -b * s;
+    const wide_int some_from = q > 0 ? -b * s : q * b - b * s + 1;
+    const auto [all_first, all_last] = solutions(lambda, all_from, first, last);
+    const auto [some_first, some_last] = solutions(lambda, some_from, first, last);
+    // The "between" stretch is the part of the "some" stretch outside the "all" one; the two
+    // share one end, as the "all" stretch lies inside the "some" one.
+    wide_int between_first = some_first, between_last = some_last;
+    if (all_first <= all_last) {
+      if (all_first == some_first) {
+        between_first = all_last + 1;
+      } else {
+        between_last = all_first - 1;
+      }
+    }
+    const wide_int whole = all_last >= all_first ? all_last - all_first + 1 : 0;
+    return whole + count_between(between_first, between_last);
+  }
+
+ private:
+  wide_int count_linear(wide_int first, wide_int last) const {
+    if (p == 0) return s >= 0 ? last - first + 1 : 0;
+    if (p > 0) first = std::max(first, ceil_div(-s, p));
+    if (p < 0) last = std::min(last, floor_div(s, -p));
+    return last >= first ? last - first + 1 : 0;
+  }
+
+  // The k from first to last with lambda * k >= bound, a stretch (empty when first > last).
+  static std::pair<wide_int, wide_int> solutions(wide_int lambda, wide_int bound, wide_int first,
+                                                 wide_int last) {
+    if (lambda == 0) return bound <= 0 ? std::pair{first, last} : std::pair{last + 1, last};
+    if (lambda > 0) return {std::max(first, ceil_div(bound, lambda)), last};
+    return {first, std::min(last, floor_div(bound, lambda))};
+  }
+
+  // Between, f(k) >= 0 holds exactly when floor(a k / b) equals the nearest whole value on
+  // the right side of the line, so each k adds 1 or 0.
+  wide_int count_between(wide_int first, wide_int last) const {
+    if (last < first) return 0;
+    const wide_int n = last - first + 1;
+    const wide_int steps = floor_sum_between(first, last, b, a, 0);
+    if (q > 0) return steps + floor_sum_between(first, last, q, p, s) + n;
+    return floor_sum_between(first, last, -q, p, s) - steps + n;
+  }
+};
+
+// How many k are tried one by one, from the top, before the search by counts: the answer is
+// usually among the first few.
+constexpr int tried_first = 8;
+
+// The largest k from 0 to top where holds(k), found by counts: count(first, last) says how many
+// k between first and last hold. -1 when none does.
+template <typename Holds, typename Count>
+wide_int last_holding(wide_int top, Holds holds, Count count) {
+  const wide_int tried_down_to = std::max<wide_int>(0, top - tried_first + 1);
+  for (wide_int k = top; k >= tried_down_to; --k) {
+    if (holds(k)) return k;
+  }
+  const wide_int last = tried_down_to - 1;
+  if (last < 0) return -1;
+  // Counts from 0 to each k, so that count(k, last) = total - before(k).
+  const wide_int total = count(0, last);
+  if (total == 0) return -1;
+  wide_int low = 0, high = last;  // the answer lies between them
+  while (low < high) {
+    const wide_int middle = low + (high - low + 1) / 2;
+    if (total - count(0, middle - 1) > 0) {
+      low = middle;
+    } else {
+      high = middle - 1;
+    }
+  }
+  return low;
+}
+
+}  // namespace
+
+move_lattice::move_lattice(point m) {
+  const wide_int x = m.x, y = m.y;
+  sign_x_ = x < 0 ? -1 : 1;
+  sign_y_ = y < 0 ? -1 : 1;
+  const wide_int size_x = x * sign_x_, size_y = y * sign_y_;
+  swapped_ = size_y > size_x;
+  long_ = std::max(size_x, size_y);
+  short_ = std::min(size_x, size_y);
+}
+
+lattice_vec move_lattice::to_frame(lattice_vec v) const {
+  const wide_int x = v.x * sign_x_, y = v.y * sign_y_;
+  return swapped_ ? lattice_vec{y, x} : lattice_vec{x, y};
+}
+
+lattice_vec move_lattice::from_frame(lattice_vec v) const {
+  if (swapped_) std::swap(v.x, v.y);
+  return {v.x * sign_x_, v.y * sign_y_};
+}
+
+linear_form move_lattice::form_in_frame(const linear_form& form) const {
+  const wide_int x = form.x * sign_x_, y = form.y * sign_y_;
+  return swapped_ ? linear_form{y, x, form.offset} : linear_form{x, y, form.offset};
+}
+
+lattice_vec move_lattice::rounded(wide_int distance, wide_int along) const {
+  return from_frame({distance * long_ / along, distance * short_ / along});
+}
+
+lattice_vec move_lattice::whole() const { return from_frame({long_, short_}); }
+
+lattice_vec move_lattice::previous(lattice_vec v) const {
+  const lattice_vec at = to_frame(v);
+  // The last move of each family strictly below v: each family's move at v's own x (or y) when
+  // that is lower than v, else the one before.
+  lattice_vec best{0, 0};
+  if (at.x > 0) {
+    const wide_int i = floor_div(at.x * short_, long_) < at.y ? at.x : at.x - 1;
+    best = {i, floor_div(i * short_, long_)};
+  }
+  if (short_ > 0 && at.y > 0) {
+    const wide_int j = floor_div(at.y * long_, short_) < at.x ? at.y : at.y - 1;
+    const lattice_vec other{floor_div(j * long_, short_), j};
+    if (other.x > best.x || (other.x == best.x && other.y > best.y)) best = other;
+  }
+  return from_frame(best);
+}
+
+template <typename Count>
+bool move_lattice::last_where(lattice_vec v, const linear_form& form, Count count,
+                              lattice_vec& found) const {
+  const lattice_vec at = to_frame(v);
+  const linear_form f = form_in_frame(form);
+  bool any = false;
+  lattice_vec best;
+  const auto consider = [&](lattice_vec candidate) {
+    if (!any || candidate.x > best.x || (candidate.x == best.x && candidate.y > best.y)) {
+      best = candidate;
+    }
+    any = true;
+  };
+  if (long_ == 0) {
+    if (count(floor_line{0, 0, 0, 1, f.offset}, 0, 0) > 0) consider({0, 0});
+  } else {
+    // The moves (i, floor(i * short / long)) for i up to v's x ...
+    const floor_line by_x{f.x, f.y, short_, long_, f.offset};
+    const wide_int i = last_holding(
+        at.x, [&](wide_int k) { return count(by_x, k, k) > 0; },
+        [&](wide_int first, wide_int last) { return count(by_x, first, last); });
+    if (i >= 0) consider({i, floor_div(i * short_, long_)});
+    // ... and (floor(j * long / short), j) for j up to v's y.
+    if (short_ > 0) {
+      const floor_line by_y{f.y, f.x, long_, short_, f.offset};
+      const wide_int j = last_holding(
+          at.y, [&](wide_int k) { return count(by_y, k, k) > 0; },
+          [&](wide_int first, wide_int last) { return count(by_y, first, last); });
+      if (j >= 0) consider({floor_div(j * long_, short_), j});
+    }
+  }
+  if (any) found = from_frame(best);
+  return any;
+}
+
+bool move_lattice::last_where_nonnegative(lattice_vec v, const linear_form& form,
+                                          lattice_vec& found) const {
+  return last_where(
+      v, form,
+      [](const floor_line& line, wide_int first, wide_int last) {
+        if (first == last) return wide_int{line.holds(first)};
+        return line.count(first, last);
+      },
+      found);
+}
+
+bool move_lattice::last_where_zero(lattice_vec v, const linear_form& form,
+                                   lattice_vec& found) const {
+  // Zero is at least 0 and not at least 1.
+  return last_where(
+      v, form,
+      [](const floor_line& line, wide_int first, wide_int last) {
+        floor_line above = line;
+        above.s -= 1;
+        if (first == last) return wide_int{line.holds(first) && !above.holds(first)};
+        return line.count(first, last) - above.count(first, last);
+      },
+      found);
+}
+
+}  // namespace tolvane

@@ -1,0 +1,70 @@
+// The whole-unit moves along a move m: m * r for 0 <= r <= 1 with each part rounded toward
+// zero, in the order of r. A long m has as many of them as it has units, so the question asked
+// of them, the longest one at or below a given one that meets a linear inequality, is answered
+// with floor sums (Euclid's steps on sums of floor(a * k / b)), in time that grows with the
+// logarithm of m's length rather than with the length.
+//
+// Each of the moves grows in both parts with r, so of two moves the longer is the later one and
+// "at or below v" means every part at most v's. Values are exact for every 32-bit m and for
+// linear forms whose coefficients stay within 2^66 and offsets within 2^98.
+#pragma once
+
+#include <cstdint>
+
+#include "util/image.hpp"
+
+namespace tolvane {
+
+using wide_int = __int128;
+
+struct lattice_vec {
+  wide_int x = 0;
+  wide_int y = 0;
+};
+
+inline bool operator==(lattice_vec a, lattice_vec b) { return a.x == b.x && a.y == b.y; }
+inline bool operator!=(lattice_vec a, lattice_vec b) { return !(a == b); }
+
+// x * v.x + y * v.y + offset for a move v: a half-plane is where it is >= 0, a line where it
+// is 0.
+struct linear_form {
+  wide_int x = 0;
+  wide_int y = 0;
+  wide_int offset = 0;
+
+  wide_int operator()(lattice_vec v) const { return x * v.x + y * v.y + offset; }
+};
+
+class move_lattice {
+ public:
+  explicit move_lattice(point m);
+
+  // The move m * distance / along, each part rounded toward zero (0 <= distance <= along,
+  // along > 0).
+  lattice_vec rounded(wide_int distance, wide_int along) const;
+  // m itself, the longest of the moves.
+  lattice_vec whole() const;
+  // The next shorter move than v, which is one of the moves and not zero.
+  lattice_vec previous(lattice_vec v) const;
+  // The longest move at or below v (one of the moves) where `form` is >= 0, or where it is 0;
+  // false when there is none.
+  bool last_where_nonnegative(lattice_vec v, const linear_form& form, lattice_vec& found) const;
+  bool last_where_zero(lattice_vec v, const linear_form& form, lattice_vec& found) const;
+
+ private:
+  // The moves are worked on in a frame where m = (long_, short_), long_ >= short_ >= 0; each
+  // is (i, floor(i * short_ / long_)) for some i, or (floor(j * long_ / short_), j) for some j.
+  lattice_vec to_frame(lattice_vec v) const;
+  lattice_vec from_frame(lattice_vec v) const;
+  linear_form form_in_frame(const linear_form& form) const;
+  template <typename Count>
+  bool last_where(lattice_vec v, const linear_form& form, Count count, lattice_vec& found) const;
+
+  wide_int long_ = 0;
+  wide_int short_ = 0;
+  bool swapped_ = false;  // m's y part is the long one
+  int sign_x_ = 1;
+  int sign_y_ = 1;
+};
+
+}  // namespace tolvane

@@ -229,5 +229,23 @@ void Collision_LongShallow(benchmark::State& state) {
 }
 BENCHMARK(Collision_LongShallow)->Arg(16)->Arg(64)->Unit(benchmark::kMicrosecond);
 
+// A square held between a floor and a ceiling that run along a long diagonal move, pushed
+// toward a wall: rounded, the moves along m dip below the floor and rise above the ceiling in
+// turn, all the way back to the start.
+void Collision_Corridor(benchmark::State& state) {
+  const point d{249999, 249998};
+  const std::vector<edge> shape = {{0, 0, d.x, d.y}, {d.x, d.y, d.x, d.y + 3}, {d.x, d.y + 3, 0, 3},
+                                   {0, 3, 0, 0}};
+  const point ahead{d.x * 8 / 5, d.y * 8 / 5};
+  const std::vector<edge> world = {{2 * d.x, 2 * d.y, -d.x, -d.y},
+                                   {-d.x, 3 - d.y, 2 * d.x, 3 + 2 * d.y},
+                                   {ahead.x, ahead.y + 5, ahead.x, ahead.y - 2}};
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(
+        find_collisions(shape.data(), shape.size(), world.data(), world.size(), d));
+  }
+}
+BENCHMARK(Collision_Corridor)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 }  // namespace tolvane

@@ -2,7 +2,7 @@
 # Prints what checking the rounded move costs: the time of a find_collisions call over the time
 # of the plain rounding on the same scenes (1.0 costs nothing extra), once over every facing
 # pair and once skipping the pairs find_collisions skips by their boxes ("boxed"), and the long
-# shallow move's time as a multiple of a typical call's, from one run of the collision
+# shallow move's and the long corridor's times as multiples of a typical call's, from one run of the collision
 # benchmarks (the median of three repetitions).
 #   bench/collision_ratios.sh [path/to/vexo_bench]
 set -euo pipefail
@@ -31,7 +31,8 @@ typical = per_call("Collision_Typical/200")
 print(f"\n{'long shallow move':28} {'us/call':>8} {'x typical call':>15}")
 for name, label in [("Collision_LongShallowContact", "edge_contact"),
                     ("Collision_LongShallow/16", "find_collisions, 16 copies"),
-                    ("Collision_LongShallow/64", "find_collisions, 64 copies")]:
+                    ("Collision_LongShallow/64", "find_collisions, 64 copies"),
+                    ("Collision_Corridor", "held in a long corridor")]:
     t = per_call(name)
     print(f"{label:28} {t * 1e6:8.2f} {t / typical:15.1f}")
 PY

@@ -242,16 +242,65 @@ bool refused(const move_search& search, vec v) {
     for (std::size_t j = 0; j < sets.self_count(); ++j) {
       const edge& self = sets.self(j);
       if (!boxes_meet(swept(bounds_of(self), v), world_box)) continue;
-      if (edge_passage(self, world, faces_m).passes(v)) return true;
+      if (edge_passage::passes(self, world, faces_m, v)) return true;
     }
   }
   return false;
 }
 
-// Lowers v until no edge of self, moved by it, passes `world`; whether it did. Each lowering
-// goes to the longest move below that the refusing pair lets through, and the pairs are
-// checked again from the first, as the earlier ones were checked against the longer move.
-bool lower_for(const move_search& search, vec& v, const edge& world) {
+// How many lowerings go by the refusing pair alone before the pairs that refused so far are
+// taken together, and how many cells their joint search may keep.
+constexpr int lowerings_alone = 8;
+constexpr std::size_t joint_cell_limit = 64;
+
+// Where refused moves are lowered to. A pair alone lowers a move to the longest one below that
+// it lets through; but two pairs can take turns refusing, a shape held between a floor and a
+// ceiling along m say, each letting through only what the other refuses, and lowering by one
+// pair at a time would then step back over every move. After a few lowerings the move goes to
+// the longest one that every pair that refused so far lets through.
+class lowering {
+ public:
+  explicit lowering(const move_lattice& lattice) : lattice_(lattice) {}
+
+  vec lower(const edge& self, const edge& world, bool faces_m, vec v) {
+    const edge_passage passage(self, world, faces_m);
+    const bool known = std::any_of(refused_.begin(), refused_.end(), [&](const edge_pair& pair) {
+      return pair.self == &self && pair.world == &world;
+    });
+    if (!known) {
+      refused_.push_back({&self, &world});
+      choices_.push_back(passage.clear_cells());
+    }
+    if (++lowerings_ <= lowerings_alone || gave_up_) return passage.last_clear(lattice_, v);
+    vec found;
+    switch (lattice_.last_in_every(v, choices_, joint_cell_limit, found)) {
+      case move_lattice::search::found:
+        return found;
+      case move_lattice::search::none:  // not reached: the zero move passes nothing
+        return {0, 0};
+      case move_lattice::search::too_many_cells:
+        break;
+    }
+    gave_up_ = true;
+    return passage.last_clear(lattice_, v);
+  }
+
+ private:
+  struct edge_pair {
+    const edge* self;
+    const edge* world;
+  };
+  const move_lattice& lattice_;
+  std::vector<edge_pair> refused_;
+  std::vector<std::vector<convex_cell>> choices_;
+  int lowerings_ = 0;
+  bool gave_up_ = false;
+};
+
+// Lowers v until no edge of self, moved by it, passes `world`; whether it did. After each
+// lowering the pairs are checked again from the first, as the earlier ones were checked
+// against the longer move.
+bool lower_for(const move_search& search, lowering& lowering, vec& v, const edge& world) {
   const edge_sets& sets = search.sets;
   const bounds world_box = bounds_of(world);
   const bool faces_m = faces(world, search.m);
@@ -265,9 +314,8 @@ bool lower_for(const move_search& search, vec& v, const edge& world) {
     for (std::size_t j = 0; j < sets.self_count() && !again; ++j) {
       const edge& self = sets.self(j);
       if (!boxes_meet(swept(bounds_of(self), v), world_box)) continue;
-      const edge_passage passage(self, world, faces_m);
-      if (!passage.passes(v)) continue;
-      v = passage.last_clear(search.lattice, v);
+      if (!edge_passage::passes(self, world, faces_m, v)) continue;
+      v = lowering.lower(self, world, faces_m, v);
       lowered = again = true;
     }
   }
@@ -290,9 +338,10 @@ vec clear_move(const move_search& search, vec start) {
     if (is_zero(v) || !refused(search, v)) return v;
     v = search.lattice.previous(v);
   }
+  lowering lowering(search.lattice);
   const std::size_t count = search.sets.world_count();
   for (std::size_t i = 0, clear = 0; clear < count; i = (i + 1) % count) {
-    clear = lower_for(search, v, search.sets.world(i)) ? 1 : clear + 1;
+    clear = lower_for(search, lowering, v, search.sets.world(i)) ? 1 : clear + 1;
   }
   return v;
 }

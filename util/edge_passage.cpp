@@ -39,13 +39,6 @@ linear_form faced_by(const edge& world) {
   return negative(along({direction.y, -direction.x}, 0));
 }
 
-// Whether the edges cross at a point inside both; touching does not count.
-bool cross_properly(const edge& p, const edge& q) {
-  const vec a = start_of(p), b = end_of(p), c = start_of(q), d = end_of(q);
-  return sign(cross(b - a, c - a)) * sign(cross(b - a, d - a)) < 0 &&
-         sign(cross(d - c, a - c)) * sign(cross(d - c, b - c)) < 0;
-}
-
 // The moves at which self (a to b) lies on world (c to d): the corners of the parallelogram.
 struct corners {
   vec at[4];
@@ -58,66 +51,61 @@ struct corners {
   }
 };
 
-}  // namespace
-
-edge_passage::edge_passage(const edge& self, const edge& world, bool world_faces_m) {
-  const vec self_direction = end_of(self) - start_of(self);
-  const vec world_direction = end_of(world) - start_of(world);
-  if (cross(self_direction, world_direction) == 0) {
-    set_parallel(self, world, world_faces_m);
-  } else if (!cross_properly(self, world)) {
-    set_crossing(self, world);
-  }
-  if (kind_ == kind::convex && !world_faces_m) add_side(faced_by(world));
-}
+using kind = edge_passage::kind;
 
 // Parallel edges meet along a segment of moves on one line. From off that line, the path
 // passes it when it ends beyond the line and crosses it between the segment's ends. From on
 // it, self lies along world: running opposite ways the two face each other, and leaving the
 // line at all takes self through world; running the same way self lies behind world, and
 // meeting end to end it has nothing to pass through.
-void edge_passage::set_parallel(const edge& self, const edge& world, bool world_faces_m) {
+template <typename Sides>
+kind parallel_passage(const edge& self, const edge& world, bool world_faces_m, linear_form& line,
+                      Sides& sides) {
   const vec self_direction = end_of(self) - start_of(self);
   const vec world_direction = end_of(world) - start_of(world);
-  const vec line = is_zero(self_direction) ? world_direction : self_direction;
-  if (is_zero(line)) return;
+  const vec along_line = is_zero(self_direction) ? world_direction : self_direction;
+  if (is_zero(along_line)) return kind::none;
   const corners c(self, world);
   const auto [first, last] =
       std::minmax_element(std::begin(c.at), std::end(c.at),
-                          [&](vec p, vec q) { return dot(p, line) < dot(q, line); });
+                          [&](vec p, vec q) { return dot(p, along_line) < dot(q, along_line); });
   const vec span = *last - *first;
-  if (is_zero(span)) return;
+  if (is_zero(span)) return kind::none;
   // cross(span, v - first): which side of the segment's line v lies on.
   const linear_form side_of_line{-span.y, span.x, -cross(span, *first)};
   const int start_side = sign(side_of_line({0, 0}));
   if (start_side == 0) {
-    const bool overlap = dot(*first, line) < 0 && dot(*last, line) > 0;
-    if (!overlap || dot(self_direction, world_direction) >= 0) return;
+    const bool overlap = dot(*first, along_line) < 0 && dot(*last, along_line) > 0;
+    if (!overlap || dot(self_direction, world_direction) >= 0) return kind::none;
     if (world_faces_m) {
-      kind_ = kind::off_line;
-      line_ = side_of_line;
-    } else {
-      // Of the moves off the line, those world faces: the constructor adds that side.
-      kind_ = kind::convex;
+      line = side_of_line;
+      return kind::off_line;
     }
-    return;
+    // Of the moves off the line, those world faces.
+    sides(faced_by(world));
+    return kind::convex;
   }
   const int turn = sign(cross(*first, *last));
-  if (turn == 0) return;
-  kind_ = kind::convex;
-  add_side(start_side > 0 ? negative(side_of_line) : positive(side_of_line));
+  if (turn == 0) return kind::none;
+  if (!world_faces_m && !sides(faced_by(world))) return kind::convex;
+  if (!sides(start_side > 0 ? negative(side_of_line) : positive(side_of_line))) {
+    return kind::convex;
+  }
   // Between the segment's ends: v turns from first the way last does, and on to last.
   const linear_form from_first = turning_from(*first), to_last = turning_to(*last);
-  add_side(turn > 0 ? positive(from_first) : negative(from_first));
-  add_side(turn > 0 ? positive(to_last) : negative(to_last));
+  if (!sides(turn > 0 ? positive(from_first) : negative(from_first))) return kind::convex;
+  sides(turn > 0 ? positive(to_last) : negative(to_last));
+  return kind::convex;
 }
 
 // Edges that are not parallel meet across a parallelogram, the intersection of two strips
 // along their directions. The origin, where self lies, is outside it (the pair does not cross
-// where it lies), so at least one strip leaves the origin on one side: the path must end beyond
-// that side. It must also run between the two rays from the origin that graze the
+// where it lies; the origin lies inside both strips only then), so at least one strip leaves
+// the origin on one side: the path must end beyond that side. It must also run between the two rays from the origin that graze the
 // parallelogram; beyond the near side that is the path's last test.
-void edge_passage::set_crossing(const edge& self, const edge& world) {
+template <typename Sides>
+kind crossing_passage(const edge& self, const edge& world, bool world_faces_m, Sides& sides) {
+  if (!world_faces_m && !sides(faced_by(world))) return kind::convex;
   const corners c(self, world);
   const vec self_direction = end_of(self) - start_of(self);
   const vec world_direction = end_of(world) - start_of(world);
@@ -130,17 +118,15 @@ void edge_passage::set_crossing(const edge& self, const edge& world) {
       high = std::max(high, dot(corner, axis));
     }
     if (low >= 0) {
-      add_side(positive(along(axis, -low)));
       away = axis;
+      if (!sides(positive(along(axis, -low)))) return kind::convex;
     } else if (high <= 0) {
-      add_side(positive(along({-axis.x, -axis.y}, high)));
       away = {-axis.x, -axis.y};
+      if (!sides(positive(along(away, high)))) return kind::convex;
     }
   }
-  if (is_zero(away)) {
-    side_count_ = 0;
-    return;
-  }
+  // Inside both strips is inside the parallelogram: the pair crosses where it lies.
+  if (is_zero(away)) return kind::none;
   // The corners' directions lie in the half-plane `away` points into; ordered by angle from
   // `start`, its edge, the first and last are the grazing rays.
   const vec start{away.y, -away.x};
@@ -156,13 +142,50 @@ void edge_passage::set_crossing(const edge& self, const edge& world) {
     if (first == nullptr || earlier(corner, *first)) first = &corner;
     if (last == nullptr || earlier(*last, corner)) last = &corner;
   }
-  if (first == nullptr) {
-    side_count_ = 0;
-    return;
+  if (first == nullptr) return kind::none;
+  if (sides(positive(turning_from(*first)))) sides(positive(turning_to(*last)));
+  return kind::convex;
+}
+
+// The passage of self into world, its sides handed to `sides` one by one until it returns
+// false.
+template <typename Sides>
+kind build_passage(const edge& self, const edge& world, bool world_faces_m, linear_form& line,
+                   Sides&& sides) {
+  const vec self_direction = end_of(self) - start_of(self);
+  const vec world_direction = end_of(world) - start_of(world);
+  if (cross(self_direction, world_direction) == 0) {
+    return parallel_passage(self, world, world_faces_m, line, sides);
   }
-  kind_ = kind::convex;
-  add_side(positive(turning_from(*first)));
-  add_side(positive(turning_to(*last)));
+  return crossing_passage(self, world, world_faces_m, sides);
+}
+
+}  // namespace
+
+edge_passage::edge_passage(const edge& self, const edge& world, bool world_faces_m) {
+  kind_ = build_passage(self, world, world_faces_m, line_, [&](const linear_form& side) {
+    sides_[side_count_++] = side;
+    return true;
+  });
+}
+
+bool edge_passage::passes(const edge& self, const edge& world, bool world_faces_m,
+                          lattice_vec v) {
+  bool outside = false;
+  linear_form line;
+  const kind found = build_passage(self, world, world_faces_m, line, [&](const linear_form& side) {
+    outside = side(v) < 0;
+    return !outside;
+  });
+  switch (found) {
+    case kind::none:
+      return false;
+    case kind::off_line:
+      return line(v) != 0;
+    case kind::convex:
+      break;
+  }
+  return !outside;
 }
 
 bool edge_passage::passes(lattice_vec v) const {
@@ -196,6 +219,26 @@ lattice_vec edge_passage::last_clear(const move_lattice& lattice, lattice_vec v)
     }
   }
   return best;
+}
+
+std::vector<convex_cell> edge_passage::clear_cells() const {
+  switch (kind_) {
+    case kind::none:
+      return {convex_cell()};
+    case kind::off_line:
+      return {convex_cell{line_, linear_form{-line_.x, -line_.y, -line_.offset}}};
+    case kind::convex:
+      break;
+  }
+  std::vector<convex_cell> cells;
+  convex_cell inside;
+  for (int i = 0; i < side_count_; ++i) {
+    convex_cell cell = inside;
+    cell.push_back(negative(sides_[i]));
+    cells.push_back(std::move(cell));
+    inside.push_back(sides_[i]);
+  }
+  return cells;
 }
 
 }  // namespace tolvane

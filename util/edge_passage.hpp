@@ -14,6 +14,8 @@
 // not.
 #pragma once
 
+#include <vector>
+
 #include "util/collision.hpp"
 #include "util/move_lattice.hpp"
 
@@ -28,16 +30,19 @@ class edge_passage {
   edge_passage(const edge& self, const edge& world, bool world_faces_m);
 
   bool passes(lattice_vec v) const;
+  // The same answer without keeping the passage: each side is tested as it is found, and the
+  // first that v lies outside ends the work. Most pairs are ruled out by their first side.
+  static bool passes(const edge& self, const edge& world, bool world_faces_m, lattice_vec v);
   // The longest move of `lattice` at or below v that does not pass: v itself when it does not.
   // v must be one of the lattice's moves.
   lattice_vec last_clear(const move_lattice& lattice, lattice_vec v) const;
+  // The moves that do not pass, as convex cells that do not overlap: outside the first side,
+  // inside it and outside the second, and so on; on the line for edges lying along each other.
+  std::vector<convex_cell> clear_cells() const;
+
+  enum class kind { none, convex, off_line };
 
  private:
-  enum class kind { none, convex, off_line };
-  void add_side(linear_form side) { sides_[side_count_++] = side; }
-  void set_parallel(const edge& self, const edge& world, bool world_faces_m);
-  void set_crossing(const edge& self, const edge& world);
-
   kind kind_ = kind::none;
   // convex: a move passes when every side is >= 0 at it; off_line: when line_ is not 0.
   linear_form sides_[5];

@@ -132,6 +132,102 @@ struct floor_line {
   }
 };
 
+// The k where every one of several floor lines (of one family: the same a and b) holds: the
+// family's moves inside a convex cell. Each floor line with q > 0 bounds floor(a k / b) from
+// below, one with q < 0 from above, one with q = 0 bounds k. Between the places where two of
+// the bounding lines cross, one lower and one upper bound are the tightest, and the count is
+// the k above that lower bound less those above that upper bound.
+class floor_cell {
+ public:
+  void add(const floor_line& line) { lines_.push_back(line); }
+  void remove_last() { lines_.pop_back(); }
+
+  bool holds(wide_int k) const {
+    return std::all_of(lines_.begin(), lines_.end(),
+                       [&](const floor_line& line) { return line.holds(k); });
+  }
+
+  wide_int count(wide_int first, wide_int last) const {
+    std::vector<const floor_line*> bounds;
+    for (const floor_line& line : lines_) {
+      if (line.q != 0) {
+        bounds.push_back(&line);
+        continue;
+      }
+      // A bound on k alone narrows the stretch.
+      if (line.p > 0) first = std::max(first, ceil_div(-line.s, line.p));
+      if (line.p < 0) last = std::min(last, floor_div(line.s, -line.p));
+      if (line.p == 0 && line.s < 0) return 0;
+    }
+    if (last < first) return 0;
+    std::vector<wide_int> ends;  // the last k of each stretch but the final one
+    for (std::size_t i = 0; i < bounds.size(); ++i) {
+      for (std::size_t j = i + 1; j < bounds.size(); ++j) {
+        const floor_line &u = *bounds[i], &w = *bounds[j];
+        const wide_int divisor = w.p * u.q - u.p * w.q;
+        if (divisor == 0) continue;
+        const wide_int end = floor_div(u.s * w.q - w.s * u.q, divisor);
+        if (end >= first && end < last) ends.push_back(end);
+      }
+    }
+    std::sort(ends.begin(), ends.end());
+    ends.erase(std::unique(ends.begin(), ends.end()), ends.end());
+    ends.push_back(last);
+    wide_int total = 0, from = first;
+    for (const wide_int to : ends) {
+      total += count_stretch(bounds, from, to);
+      from = to + 1;
+    }
+    return total;
+  }
+
+ private:
+  // The sign of line u's bound minus line w's at k: (-s - p k) / q for each.
+  static int compare(const floor_line& u, const floor_line& w, wide_int k) {
+    const wide_int difference = (-u.s - u.p * k) * w.q - (-w.s - w.p * k) * u.q;
+    const int sign = (difference > 0) - (difference < 0);
+    return (u.q > 0) == (w.q > 0) ? sign : -sign;
+  }
+
+  // u's bound minus w's, at `first` unless they meet there, then at `last`.
+  static int compare_over(const floor_line& u, const floor_line& w, wide_int first,
+                          wide_int last) {
+    const int at_first = compare(u, w, first);
+    return at_first != 0 ? at_first : compare(u, w, last);
+  }
+
+  // No two bounds cross strictly inside the stretch from first to last.
+  static wide_int count_stretch(const std::vector<const floor_line*>& bounds, wide_int first,
+                                wide_int last) {
+    const floor_line* lower = nullptr;
+    const floor_line* upper = nullptr;
+    for (const floor_line* line : bounds) {
+      if (line->q > 0 && (lower == nullptr || compare_over(*line, *lower, first, last) > 0)) {
+        lower = line;
+      }
+      if (line->q < 0 && (upper == nullptr || compare_over(*line, *upper, first, last) < 0)) {
+        upper = line;
+      }
+    }
+    const wide_int size = last - first + 1;
+    if (upper == nullptr) return lower == nullptr ? size : lower->count(first, last);
+    if (lower == nullptr) return upper->count(first, last);
+    // Where the upper bound lies below the lower one no k holds; that can end or start the
+    // stretch only at a k where the two meet.
+    const bool open_at_first = compare(*upper, *lower, first) >= 0;
+    const bool open_at_last = compare(*upper, *lower, last) >= 0;
+    if (open_at_first && open_at_last) {
+      return lower->count(first, last) - (size - upper->count(first, last));
+    }
+    wide_int total = 0;
+    if (open_at_first) total += lower->holds(first) && upper->holds(first);
+    if (open_at_last && last != first) total += lower->holds(last) && upper->holds(last);
+    return total;
+  }
+
+  std::vector<floor_line> lines_;
+};
+
 // How many k are tried one by one, from the top, before the search by counts: the answer is
 // usually among the first few.
 constexpr int tried_first = 8;
@@ -160,6 +256,12 @@ wide_int last_holding(wide_int top, Holds holds, Count count) {
   }
   return low;
 }
+
+// A cell of one family, with how many of the family's moves up to the top it holds.
+struct counted_cell {
+  floor_cell cell;
+  wide_int count;
+};
 
 }  // namespace
 
@@ -269,6 +371,70 @@ bool move_lattice::last_where_zero(lattice_vec v, const linear_form& form,
         return line.count(first, last) - above.count(first, last);
       },
       found);
+}
+
+move_lattice::search move_lattice::last_in_every(
+    lattice_vec v, const std::vector<std::vector<convex_cell>>& choices, std::size_t cell_limit,
+    lattice_vec& found) const {
+  const lattice_vec at = to_frame(v);
+  bool any = false;
+  lattice_vec best{0, 0};
+  if (long_ == 0) {
+    // Only the zero move, where each form is its offset.
+    for (const std::vector<convex_cell>& cells : choices) {
+      const bool inside_one = std::any_of(cells.begin(), cells.end(), [](const convex_cell& cell) {
+        return std::all_of(cell.begin(), cell.end(),
+                           [](const linear_form& form) { return form.offset >= 0; });
+      });
+      if (!inside_one) return search::none;
+    }
+    found = {0, 0};
+    return search::found;
+  }
+  // Each family of moves on its own: the moves (i, floor(i * short / long)) by i, and the moves
+  // (floor(j * long / short), j) by j.
+  for (const bool by_x : {true, false}) {
+    if (!by_x && short_ == 0) continue;
+    const wide_int top = by_x ? at.x : at.y;
+    const auto family_line = [&](const linear_form& form) {
+      const linear_form f = form_in_frame(form);
+      return by_x ? floor_line{f.x, f.y, short_, long_, f.offset}
+                  : floor_line{f.y, f.x, long_, short_, f.offset};
+    };
+    std::vector<counted_cell> cells = {{floor_cell(), top + 1}};
+    for (const std::vector<convex_cell>& entry : choices) {
+      std::vector<counted_cell> next;
+      for (const counted_cell& start : cells) {
+        for (const convex_cell& piece : entry) {
+          counted_cell cell = start;
+          for (const linear_form& form : piece) {
+            cell.cell.add(family_line(form));
+            const wide_int count = cell.cell.count(0, top);
+            // A form every move of the cell meets narrows nothing.
+            if (count == cell.count) cell.cell.remove_last();
+            cell.count = count;
+            if (count == 0) break;
+          }
+          if (cell.count > 0) next.push_back(std::move(cell));
+        }
+      }
+      if (next.size() > cell_limit) return search::too_many_cells;
+      cells = std::move(next);
+    }
+    for (const counted_cell& cell : cells) {
+      const wide_int k = last_holding(
+          top, [&](wide_int place) { return cell.cell.holds(place); },
+          [&](wide_int first, wide_int last) { return cell.cell.count(first, last); });
+      if (k < 0) continue;
+      const lattice_vec move =
+          by_x ? lattice_vec{k, floor_div(k * short_, long_)} : lattice_vec{floor_div(k * long_, short_), k};
+      if (!any || move.x > best.x || (move.x == best.x && move.y > best.y)) best = move;
+      any = true;
+    }
+  }
+  if (!any) return search::none;
+  found = from_frame(best);
+  return search::found;
 }
 
 }  // namespace tolvane

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "util/image.hpp"
 
@@ -35,6 +36,9 @@ struct linear_form {
   wide_int operator()(lattice_vec v) const { return x * v.x + y * v.y + offset; }
 };
 
+// A convex set of moves: those where every form is >= 0; with no forms, every move.
+using convex_cell = std::vector<linear_form>;
+
 class move_lattice {
  public:
   explicit move_lattice(point m);
@@ -50,6 +54,14 @@ class move_lattice {
   // false when there is none.
   bool last_where_nonnegative(lattice_vec v, const linear_form& form, lattice_vec& found) const;
   bool last_where_zero(lattice_vec v, const linear_form& form, lattice_vec& found) const;
+
+  enum class search { found, none, too_many_cells };
+  // The longest move at or below v that lies, for every entry of `choices`, in one of that
+  // entry's cells. The entries' cells are intersected with one another, dropping those that
+  // hold no move, so the work grows with the cells that hold moves; past `cell_limit` of them
+  // the search gives up.
+  search last_in_every(lattice_vec v, const std::vector<std::vector<convex_cell>>& choices,
+                       std::size_t cell_limit, lattice_vec& found) const;
 
  private:
   // The moves are worked on in a frame where m = (long_, short_), long_ >= short_ >= 0; each

@@ -833,6 +833,60 @@ TEST(FindCollisions, ShapesPushedAlongASlopeStopAtTheLongestClearMove) {
   EXPECT_GT(far_back, 20);
 }
 
+// A shape held between a floor and a ceiling that run along the move, lying on the floor and
+// touching the ceiling or a unit or two short of it, pushed toward a wall ahead. Rounded moves
+// along m dip below the floor and rise above the ceiling in turn, so lowering the move for one
+// world edge at a time would step back over nearly every move. The shape stops at the longest
+// move below the wall's that keeps clear of both.
+TEST(FindCollisions, AShapeHeldBetweenAFloorAndACeiling) {
+  struct corridor_case {
+    point along;  // the corridor's direction, and m
+    int gap;      // whole units between the shape's top and the ceiling
+  };
+  const std::vector<corridor_case> cases = {
+      {{40, 39}, 0},    {{40, 39}, 1},     {{300, 299}, 0},         {{300, 299}, 1},
+      {{300, 7}, 2},    {{-97, 31}, 1},    {{12, -250}, 2},         {{-611, -612}, 0},
+      {{250, 1}, 0},    {{1000, 999}, 3},  {{249999, 249998}, 0},   {{240000, -7}, 1},
+  };
+  for (const corridor_case& c : cases) {
+    const point d = c.along;
+    // A unit across the corridor, to the left of d, from the floor toward the ceiling.
+    const point across = std::abs(d.x) >= std::abs(d.y) ? point{0, d.x > 0 ? 1 : -1}
+                                                         : point{d.y > 0 ? -1 : 1, 0};
+    const auto scaled = [](point p, int k) { return point{p.x * k, p.y * k}; };
+    const auto sum = [](point p, point q) { return point{p.x + q.x, p.y + q.y}; };
+    const point height = scaled(across, 3), top = scaled(across, 3 + c.gap);
+    // Wound so that its normals point out: its bottom side faces the floor, its top the ceiling.
+    const std::vector<edge> shape = {{0, 0, d.x, d.y},
+                                     {d.x, d.y, d.x + height.x, d.y + height.y},
+                                     {d.x + height.x, d.y + height.y, height.x, height.y},
+                                     {height.x, height.y, 0, 0}};
+    const point ahead{d.x * 8 / 5, d.y * 8 / 5};
+    const point wall_top = sum(ahead, scaled(across, 5 + c.gap)),
+                wall_foot = sum(ahead, scaled(across, -2));
+    const std::vector<edge> world = {
+        {2 * d.x, 2 * d.y, -d.x, -d.y},                                    // the floor
+        {top.x - d.x, top.y - d.y, top.x + 2 * d.x, top.y + 2 * d.y},      // the ceiling
+        {wall_top.x, wall_top.y, wall_foot.x, wall_foot.y}};                // the wall, facing m
+    const point m = d;
+    const point result =
+        tolvane::find_collisions(shape.data(), shape.size(), world.data(), world.size(), m).move;
+    const std::string name = "corridor (" + std::to_string(d.x) + "," + std::to_string(d.y) +
+                             ") gap " + std::to_string(c.gap);
+    EXPECT_FALSE(any_edge_passes(shape, world, m, result)) << name;
+    if (std::abs(d.x) + std::abs(d.y) > 5000) {
+      // Too long to walk back: touching both, only the exact multiples of m lie on the floor's
+      // line, and the wall stands before m.
+      if (c.gap == 0) {
+        EXPECT_EQ(result, (point{0, 0})) << name;
+      }
+      continue;
+    }
+    const point expected = longest_clear_move(shape, world, m, plain_move(shape, world, m));
+    EXPECT_EQ(result, expected) << name << ": " << result.x << "," << result.y;
+  }
+}
+
 // A shape on a floor barely sloped against a long move: the moves rounded to whole units
 // along it dip into the floor all but once in a long while, but the exact multiples of the
 // move's smallest whole step retrace the true path. The shape stops at the last such move

@@ -54,6 +54,8 @@ TEST(EdgePassage, PassesExactlyWhenThePathEntersTheWorldEdge) {
           passing += expected;
           ASSERT_EQ(passage.passes({x, y}), expected)
               << describe(self, along, v) << (world_faces_m ? " facing m" : "");
+          ASSERT_EQ(edge_passage::passes(self, along, world_faces_m, {x, y}), expected)
+              << describe(self, along, v) << (world_faces_m ? " facing m" : "") << ", unkept";
         }
       }
     }

@@ -120,4 +120,73 @@ TEST(MoveLattice, LongMovesAgainstNearlyParallelForms) {
   }
 }
 
+// A form drawn at random: any slope, or nearly across m, where the rounding of each move decides
+// which side it lies on.
+linear_form draw_form(draws& random, point m) {
+  if (random(0, 1) == 0) return {random(-20, 20), random(-20, 20), random(-600, 600)};
+  return {-wide_int{m.y} + random(-2, 2), wide_int{m.x} + random(-2, 2), random(-300, 300)};
+}
+
+// Cells from several entries at once: the longest move at or below v that lies in a cell of
+// every entry, against a walk back that tests each move against every cell.
+TEST(MoveLattice, LongestMoveInACellOfEveryEntryMatchesAWalkBack) {
+  draws random(0xA4093822299F31D0u);
+  int found_any = 0;
+  for (int i = 0; i < 6000; ++i) {
+    const point m{random(-120, 120), random(-120, 120)};
+    const std::vector<point> moves = whole_moves(m);
+    const move_lattice lattice(m);
+    std::vector<std::vector<tolvane::convex_cell>> choices(random(1, 3));
+    for (auto& cells : choices) {
+      cells.resize(random(1, 3));
+      for (auto& cell : cells) {
+        cell.resize(random(0, 3));
+        for (auto& form : cell) form = draw_form(random, m);
+      }
+    }
+    const auto inside_all = [&](lattice_vec v) {
+      return std::all_of(choices.begin(), choices.end(), [&](const auto& cells) {
+        return std::any_of(cells.begin(), cells.end(), [&](const tolvane::convex_cell& cell) {
+          return std::all_of(cell.begin(), cell.end(),
+                             [&](const linear_form& form) { return form(v) >= 0; });
+        });
+      });
+    };
+    const int from = random(0, static_cast<int>(moves.size()) - 1);
+    const int expected = walk_back(moves, from, inside_all);
+    lattice_vec found;
+    const auto result = lattice.last_in_every(as_lattice(moves[from]), choices, 1000, found);
+    ASSERT_EQ(result == move_lattice::search::found, expected >= 0) << "draw " << i;
+    if (expected < 0) continue;
+    ASSERT_EQ(found, as_lattice(moves[expected]))
+        << "draw " << i << " m (" << m.x << "," << m.y << ") from (" << moves[from].x << ","
+        << moves[from].y << ") expected (" << moves[expected].x << "," << moves[expected].y
+        << ")";
+    ++found_any;
+  }
+  EXPECT_GT(found_any, 2000);
+}
+
+// A move that must lie on a line and on the near side of a second line nearly parallel to it:
+// the moves between are refused in turn by one and the other, yet the search does not step
+// over them.
+TEST(MoveLattice, ABandAlongALongMove) {
+  const point m{499999, 499998};
+  const move_lattice lattice(m);
+  const linear_form above{-wide_int{m.y}, m.x, 0}, below{m.y, -wide_int{m.x}, 0};
+  const linear_form before_end{-1, 0, 300001};  // x <= 300001
+  lattice_vec found;
+  // On the line only the zero move and m lie.
+  ASSERT_EQ(lattice.last_in_every({m.x, m.y}, {{{above}}, {{below}}}, 64, found),
+            move_lattice::search::found);
+  EXPECT_EQ(found, (lattice_vec{m.x, m.y}));
+  ASSERT_EQ(lattice.last_in_every(lattice.previous({m.x, m.y}), {{{above}}, {{below}}}, 64, found),
+            move_lattice::search::found);
+  EXPECT_EQ(found, (lattice_vec{0, 0}));
+  // Below the line and short of x = 300001: the move there that rounds y down.
+  ASSERT_EQ(lattice.last_in_every({m.x, m.y}, {{{below}}, {{before_end}}}, 64, found),
+            move_lattice::search::found);
+  EXPECT_EQ(found, (lattice_vec{300001, 300000}));
+}
+
 }  // namespace

@@ -50,15 +50,17 @@ struct edge_frame_record {
 // The move self may make through world, self's outlines wound with outward normals: the
 // shortest contact's rounded move (m when no world edge facing m stops it), unless that
 // carries some edge of self (leading, parallel or back: rounding moves every edge sideways)
-// into or through a world edge that faces it. Then the first of the next few whole-unit moves
-// along m below it that does not; past those, one found by halves. A call costs the logarithm
-// of m's length, not its length. Ending on a world edge and sliding along it are allowed; a
-// side lying along a world edge that runs the opposite way (the two face each other) may slide
-// along it but not leave it toward its back. An edge pair that already crosses at the start is
-// left out of the check, so a shape lying across a world edge still moves as the contacts
-// allow; the promise covers shapes that start clear of or touching the world. Edge sets with
-// more than 64 edges log an error (their later edges set no mask bit) and are otherwise
-// handled in full.
+// into or through a world edge that faces m or faces that move. Then the longest whole-unit
+// move along m below it (m * r with each part rounded toward zero) that does not: checking
+// world edges that face m as well keeps repeated moves along m from stepping through one when
+// rounding turns a move away from it. The search answers with floor sums over the whole-unit
+// moves, so a call's cost grows with the logarithm of m's length, not its length. Ending on a
+// world edge and sliding along it are allowed; a side lying along a world edge that runs the
+// opposite way (the two face each other) may slide along it but not leave its line. An edge
+// pair that already crosses at the start is left out of the check, so a shape lying across a
+// world edge still moves as the contacts allow; the promise covers shapes that start clear of
+// or touching the world. Edge sets with more than 64 edges log an error (their later edges set
+// no mask bit) and are otherwise handled in full.
 collision_result find_collisions(const edge* self, std::size_t self_count, const edge* world,
                                  std::size_t world_count, point m);
 // The move projected onto the best slide direction of the contacts that block it
@@ -68,12 +70,12 @@ point slide_vector(const edge* self, std::size_t self_count, const edge* world,
 // The allowed move of self against world and the contact code: 0 on the line of self's
 // start, 1 on the line of self's end, 2 at world's start, 3 at world's end. Ending exactly on
 // the world edge is allowed. The allowed move is m scaled to the contact and rounded toward
-// zero; when that rounded move would carry self into or through world while world faces it, a
-// shorter whole-unit move along m that does not, found as in find_collisions. Code -1 when the
-// move reaches no contact, and always when self's normal does not lead the move (a back edge,
-// or one parallel to the move): the move is then m itself, unchecked. Within an outwardly
-// wound outline the leading edges stop such moves; find_collisions checks every pair. Edges
-// that cross at the start are not checked.
+// zero; when that rounded move would carry self into or through world while world faces m or
+// that move, the longest shorter whole-unit move along m that does not, as in
+// find_collisions. Code -1 when the move reaches no contact, and always when self's normal
+// does not lead the move (a back edge, or one parallel to the move): the move is then m itself,
+// unchecked. Within an outwardly wound outline the leading edges stop such moves;
+// find_collisions checks every pair. Edges that cross at the start are not checked.
 std::pair<point, std::int32_t> edge_contact(const edge& self, const edge& world, point m);
 // Whether the edges meet across the move and, if so, the exact distance along self's
 // normal (reduced, positive denominator). Throws boost::bad_rational when it does not fit

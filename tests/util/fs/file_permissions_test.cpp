@@ -1,17 +1,15 @@
 #include "util/fs/file_permissions.hpp"
 
-#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
+#include "tests/support/run_as_saver.hpp"
 #include "tests/util/fs/fs_fixture.hpp"
 #include "util/fs/backup.hpp"
 #include "util/fs/unique_file.hpp"
@@ -22,36 +20,13 @@ using fs_test::names_in;
 using fs_test::write_file;
 namespace bfs = boost::filesystem;
 
-constexpr uid_t saver = 65534;  // a user of its own group, in none of the others below
-constexpr gid_t saver_group = 65534;
-constexpr gid_t other_group = 4242;
+using test_support::other_group;
+using test_support::other_user;
+using test_support::run_as;
+using test_support::saver;
+using test_support::saver_group;
+using test_support::unreachable;
 constexpr const char* acl_name = "system.posix_acl_access";
-
-// The exit status of a child that could not reach the test's folder as the saver: a private
-// TMPDIR, say. The test is then skipped.
-constexpr int unreachable = 4;
-
-// Runs `save` in a child process as `uid` (with the saver's group, and `extra_group` beside it
-// when not 0) or as root, so that this process keeps its own user.
-int run_as(bool as_root, gid_t extra_group, const std::string& folder,
-           const std::function<bool()>& save) {
-  const pid_t child = fork();
-  if (child < 0) return -1;
-  if (child == 0) {
-    if (!as_root) {
-      const gid_t groups[] = {extra_group};
-      if (setgid(saver_group) != 0 || setgroups(extra_group != 0 ? 1 : 0, groups) != 0 ||
-          setuid(saver) != 0) {
-        _exit(2);
-      }
-    }
-    if (access(folder.c_str(), W_OK | X_OK) != 0) _exit(unreachable);
-    _exit(save() ? 0 : 3);
-  }
-  int status = 0;
-  if (waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
-  return WEXITSTATUS(status);
-}
 
 // Makes the file that is to replace `target` beside it, as a save does.
 bool make_replacement(const std::string& target) {

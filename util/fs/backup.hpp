@@ -18,20 +18,20 @@ namespace tolvane::fs {
 using link_function = void (*)(const boost::filesystem::path& from,
                                const boost::filesystem::path& to, boost::system::error_code& code);
 
-// Writes what the file `from` holds into the new file `to`, which already has the permissions
-// `from` hands on; reports failure through `code`.
-using copy_function = void (*)(const boost::filesystem::path& from, unique_file& to,
-                               boost::system::error_code& code);
+// Writes what the open file `source` holds, from where it is read next, into the new file `to`,
+// which already has the permissions of that same open file; reports failure through `code`.
+using copy_function = void (*)(int source, unique_file& to, boost::system::error_code& code);
 
 void hard_link(const boost::filesystem::path& from, const boost::filesystem::path& to,
                boost::system::error_code& code);
 
-void copy_contents(const boost::filesystem::path& from, unique_file& to,
-                   boost::system::error_code& code);
+void copy_contents(int source, unique_file& to, boost::system::error_code& code);
 
 // Makes `backup` hold what `target` holds, replacing an older backup, while `target` keeps its
-// name: a hard link, or a copy where the file system has no hard links. A folder gets no
-// backup. Throws boost::filesystem::filesystem_error when no backup could be made; the older
+// name: a hard link, or a copy where the file system has no hard links. A copy takes its
+// permissions from the file it reads, opened once, so it is never open to more users than the
+// version of the file whose bytes it holds, also while the file is being replaced. A folder gets
+// no backup. Throws boost::filesystem::filesystem_error when no backup could be made; the older
 // backup is then left as it was, and nothing else stays behind. Nothing does either when several
 // savers (threads, processes) back up one file at once.
 void keep_backup(const boost::filesystem::path& target, const boost::filesystem::path& backup,

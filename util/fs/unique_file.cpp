@@ -118,6 +118,11 @@ unique_file open_replacement_file(const bfs::path& target, const bfs::path& stem
     return open_with_mode(stem, 0600, code);
   }
   if (!S_ISREG(replaced.mode)) return open_unique_file(stem, code);
+  return open_replacement_file(replaced, stem, code);
+}
+
+unique_file open_replacement_file(const file_permissions& replaced, const bfs::path& stem,
+                                  boost::system::error_code& code) {
   // Created private: a reader who opened it under a wider mode from the umask would go on
   // reading it once its bits were narrowed to the replaced file's.
   unique_file file = open_with_mode(stem, 0600, code);

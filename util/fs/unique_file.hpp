@@ -17,6 +17,8 @@
 
 namespace tolvane::fs {
 
+struct file_permissions;
+
 // Makes something new under `name`, reporting failure through `code`; a name that is taken
 // must fail with errc::file_exists and be left as it is.
 using create_function =
@@ -70,6 +72,12 @@ unique_file open_unique_file(const boost::filesystem::path& stem, boost::system:
 // widens nobody's access (see take_permissions); where `target` is there but cannot be looked
 // at, the new file stays private; otherwise it is made as any new file.
 unique_file open_replacement_file(const boost::filesystem::path& target,
+                                  const boost::filesystem::path& stem,
+                                  boost::system::error_code& code);
+
+// The same for a file that is to hold what a file of the permissions `replaced` holds: made
+// private, then given them as far as that widens nobody's access.
+unique_file open_replacement_file(const file_permissions& replaced,
                                   const boost::filesystem::path& stem,
                                   boost::system::error_code& code);
 

@@ -99,7 +99,8 @@ file_identity identify(const bfs::path& name) {
 }  // namespace
 
 void hard_link(const bfs::path& from, const bfs::path& to, boost::system::error_code& code) {
-  bfs::create_hard_link(from, to, code);
+  // Without AT_SYMLINK_FOLLOW a link is linked itself, never the file it names.
+  if (::linkat(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), 0) != 0) code = last_error();
 }
 
 void copy_contents(int source, unique_file& to, boost::system::error_code& code) {
@@ -117,7 +118,11 @@ void copy_contents(int source, unique_file& to, boost::system::error_code& code)
 
 void keep_backup(const bfs::path& target, const bfs::path& backup, link_function link,
                  copy_function copy) {
-  if (bfs::is_directory(bfs::symlink_status(target))) {
+  struct stat entry;
+  if (::lstat(target.c_str(), &entry) != 0) {
+    throw bfs::filesystem_error("Cannot back up the file", target, backup, last_error());
+  }
+  if (S_ISDIR(entry.st_mode)) {
     throw bfs::filesystem_error("Cannot back up a folder", target, backup,
                                 make_error_code(boost::system::errc::is_a_directory));
   }
@@ -128,6 +133,12 @@ void keep_backup(const bfs::path& target, const bfs::path& backup, link_function
         link(target, name, link_code);
       },
       code);
+  // A copy of what a link names would put that file's bytes in the link's folder, where nothing
+  // hides them as the file's own folder may. A save leaves that file as it is, so its content
+  // is not lost without a backup.
+  if (code && S_ISLNK(entry.st_mode)) {
+    throw bfs::filesystem_error("Cannot link the link", target, made, code);
+  }
   // File systems without hard links, or a file with too many: a copy keeps the content as well.
   if (code) made = copy_beside(target, backup, copy, code);
   if (code) throw bfs::filesystem_error("Cannot link or copy the file", target, made, code);

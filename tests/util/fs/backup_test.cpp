@@ -182,4 +182,42 @@ TEST(KeepBackup, ACopyHasThePermissionsOfTheVersionItHolds) {
   EXPECT_EQ(public_at_a_narrow_mode, 0) << "of " << backups << " backups";
 }
 
+// A link is kept as a link to the same place, never as a copy of what it names: that file may be
+// open to all only because its folder hides it. Where the link itself cannot be linked there is
+// no backup; a save leaves the linked file as it is, so its content is not lost.
+TEST(KeepBackup, ALinkIsKeptAsALinkNeverAsACopyOfWhatItNames) {
+  struct link_case {
+    const char* name;
+    tolvane::fs::link_function link;
+    bool kept;
+  };
+  const std::vector<link_case> cases = {
+      {"hard link", tolvane::fs::hard_link, true},
+      {"no hard links", no_hard_links, false},
+  };
+  for (const link_case& c : cases) {
+    fs_test::temp_dir dir;
+    write_file(dir / "hidden/secret.txt", "secret");
+    bfs::permissions(dir / "hidden/secret.txt", bfs::all_all & ~bfs::owner_exe & ~bfs::group_exe &
+                                                    ~bfs::others_exe);
+    bfs::permissions(dir / "hidden", bfs::owner_all);
+    bfs::create_symlink("hidden/secret.txt", dir / "a.txt");
+    write_file(dir / "a.txt.bak", "older");
+
+    if (c.kept) {
+      EXPECT_NO_THROW(tolvane::fs::keep_backup(dir / "a.txt", dir / "a.txt.bak", c.link))
+          << c.name;
+      EXPECT_TRUE(bfs::is_symlink(dir / "a.txt.bak")) << c.name;
+      EXPECT_EQ(bfs::read_symlink(dir / "a.txt.bak"), "hidden/secret.txt") << c.name;
+    } else {
+      EXPECT_THROW(tolvane::fs::keep_backup(dir / "a.txt", dir / "a.txt.bak", c.link),
+                   bfs::filesystem_error)
+          << c.name;
+      EXPECT_EQ(read_file(dir / "a.txt.bak"), "older") << c.name;
+    }
+    EXPECT_EQ(names_in(dir.str()), std::vector<std::string>({"a.txt", "a.txt.bak", "hidden"}))
+        << c.name;
+  }
+}
+
 }  // namespace

@@ -18,6 +18,7 @@
 #include <thread>
 
 #include "tests/support/file_size_limit.hpp"
+#include "tests/support/run_as_saver.hpp"
 #include "tests/support/saver_process.hpp"
 #include "tests/support/scoped_umask.hpp"
 #include "tests/util/fs/fs_fixture.hpp"
@@ -781,6 +782,40 @@ TEST(DirArchiveCrash, TwoSavingProcessesKilledAtRandomLeaveAWholeFile) {
     tally.look_at(file, body_size);
   }
   expect_always_whole(tally);
+}
+
+// A save replaces a link with a file of the saver's own beside it and leaves what the link
+// names alone. That file may be open to all only because its folder hides it: the new file takes
+// neither its owner nor its mode, so it is as private as the saver's umask makes new files.
+TEST(DirArchiveSharedFolder, ASavedLinkBecomesTheSaversOwnFile) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to hand files to other users";
+  fs_test::temp_dir dir;
+  ASSERT_EQ(chmod(dir.str().c_str(), 0777), 0);
+  const std::string linked = dir / "hidden/a.dat";
+  write_file(linked, "secret");
+  ASSERT_EQ(chown(linked.c_str(), test_support::other_user, test_support::other_group), 0);
+  ASSERT_EQ(chmod(linked.c_str(), 0666), 0);
+  ASSERT_EQ(chown((dir / "hidden").c_str(), test_support::other_user, test_support::other_group),
+            0);
+  ASSERT_EQ(chmod((dir / "hidden").c_str(), 0700), 0);
+  bfs::create_symlink("hidden/a.dat", dir / "a.dat");
+  {
+    const test_support::scoped_umask mask(077);
+    dir_archive saving(dir.str());
+    saving.write("a.dat", "new");
+  }
+
+  struct stat saved {};
+  ASSERT_EQ(lstat((dir / "a.dat").c_str(), &saved), 0);
+  EXPECT_TRUE(S_ISREG(saved.st_mode));
+  EXPECT_EQ(saved.st_mode & 07777, 0600u) << std::oct << saved.st_mode;
+  EXPECT_EQ(saved.st_uid, 0u);
+  EXPECT_EQ(saved.st_gid, 0u);
+  EXPECT_EQ(read_file(dir / "a.dat"), "new");
+  EXPECT_EQ(read_file(linked), "secret");
+  EXPECT_EQ(mode_of(linked), 0666u);
+  // The backup is the link, which still names the old content.
+  EXPECT_EQ(bfs::read_symlink(dir / "a.dat.bak"), "hidden/a.dat");
 }
 
 }  // namespace

@@ -239,4 +239,63 @@ TEST(FilePermissions, AccessListsGoWithTheFileOrOnlyTheOwnerKeepsAccess) {
   }
 }
 
+// A save replaces a link with a file of its own beside the link. What the link names may be open
+// to all only because its folder hides it, and nothing hides the new file: it belongs to the
+// saver and takes no owner, group or access list from the linked file, whose bits only narrow
+// the mode the saver gives any new file.
+TEST(FilePermissions, ALinksNameIsReplacedByTheSaversOwnFile) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to hand files to other users";
+  const std::string acl = acl_granting_the_saver();
+  struct link_case {
+    const char* name;
+    bool saved_by_root;
+    mode_t umask;
+    mode_t linked_mode;
+    bool linked_has_acl;
+    mode_t expected_mode;
+  };
+  const std::vector<link_case> cases = {
+      {"open to all behind a private folder", true, 077, 0666, false, 0600},
+      {"open to all under a loose umask", true, 022, 0666, false, 0644},
+      {"a group file", true, 022, 0640, false, 0640},
+      {"kept out of the group", true, 002, 0606, false, 0604},
+      {"an access list", true, 022, 0640, true, 0640},
+      {"saved by another user", false, 0, 0664, false, 0664},
+  };
+  for (const link_case& c : cases) {
+    fs_test::temp_dir folder;
+    ASSERT_EQ(chmod(folder.str().c_str(), 0777), 0);
+    const std::string linked = folder / "hidden/a.dat";
+    write_file(linked, "secret");
+    ASSERT_EQ(chown(linked.c_str(), other_user, other_group), 0);
+    ASSERT_EQ(chmod(linked.c_str(), c.linked_mode), 0);
+    if (c.linked_has_acl && setxattr(linked.c_str(), acl_name, acl.data(), acl.size(), 0) != 0) {
+      continue;  // the file system keeps no access lists
+    }
+    // Only root and the saver may look into the folder, the saver to read the linked bits.
+    ASSERT_EQ(chown((folder / "hidden").c_str(), saver, saver_group), 0);
+    ASSERT_EQ(chmod((folder / "hidden").c_str(), 0700), 0);
+    const std::string target = folder / "a.dat";
+    bfs::create_symlink("hidden/a.dat", target);
+
+    const int status = run_as(c.saved_by_root, 0, folder.str(), [&] {
+      umask(c.umask);
+      return make_replacement(target);
+    });
+    if (status == unreachable) GTEST_SKIP() << "the saver cannot reach " << folder.str();
+    ASSERT_EQ(status, 0) << c.name;
+
+    std::string made;
+    for (const std::string& name : names_in(folder.str())) {
+      if (name.rfind("a.dat.made.", 0) == 0) made = folder / name;
+    }
+    struct stat info {};
+    ASSERT_EQ(lstat(made.c_str(), &info), 0) << c.name;
+    EXPECT_EQ(info.st_mode & 07777, c.expected_mode) << c.name << std::oct << ": " << info.st_mode;
+    EXPECT_EQ(info.st_uid, c.saved_by_root ? 0 : saver) << c.name;
+    EXPECT_EQ(info.st_gid, c.saved_by_root ? 0 : saver_group) << c.name;
+    EXPECT_EQ(acl_of(made), std::string()) << c.name;
+  }
+}
+
 }  // namespace

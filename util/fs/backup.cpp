@@ -8,6 +8,7 @@
 #include <cerrno>
 
 #include "util/fs/file_permissions.hpp"
+#include "util/fs/sticky_folder.hpp"
 
 namespace tolvane::fs {
 
@@ -127,12 +128,20 @@ void keep_backup(const bfs::path& target, const bfs::path& backup, link_function
                                 make_error_code(boost::system::errc::is_a_directory));
   }
   boost::system::error_code code;
-  bfs::path made = create_with_unique_name(
-      backup,
-      [&](const bfs::path& name, boost::system::error_code& link_code) {
-        link(target, name, link_code);
-      },
-      code);
+  bfs::path made = backup;
+  // A hard link belongs to the owner of the file it links. One that this process could not take
+  // out of the folder again would stay beside the backup whenever the rename over it fails or
+  // changes nothing: a copy, which is ours, is made instead.
+  if (may_remove_entry(backup.parent_path(), entry.st_uid)) {
+    made = create_with_unique_name(
+        backup,
+        [&](const bfs::path& name, boost::system::error_code& link_code) {
+          link(target, name, link_code);
+        },
+        code);
+  } else {
+    code = make_error_code(boost::system::errc::operation_not_permitted);
+  }
   // A copy of what a link names would put that file's bytes in the link's folder, where nothing
   // hides them as the file's own folder may. A save leaves that file as it is, so its content
   // is not lost without a backup.

@@ -818,4 +818,50 @@ TEST(DirArchiveSharedFolder, ASavedLinkBecomesTheSaversOwnFile) {
   EXPECT_EQ(bfs::read_symlink(dir / "a.dat.bak"), "hidden/a.dat");
 }
 
+// In a folder with the sticky bit (as /tmp) only an entry's owner, the folder's owner or the
+// super-user may rename or remove it, and a hard link belongs to the linked file's owner. Saves of
+// another user's file that the saver may write but not replace must make no backup they cannot
+// take away again: after any number of them only the file, its backup and the content that could
+// not take the name are left.
+TEST(DirArchiveSharedFolder, SavesInAStickyFolderLeaveNoStrayBackups) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to save as another user";
+  constexpr int save_count = 5;
+  const std::string last_content = "save " + std::to_string(save_count - 1);
+  struct sticky_case {
+    const char* name;
+    bool saved_by_root;
+    std::vector<std::string> left;
+    std::string in_place;
+  };
+  const std::vector<sticky_case> cases = {
+      {"saved by root", true, {"a.dat", "a.dat.bak"}, last_content},
+      {"saved by another user", false, {"a.dat", "a.dat.bak", "a.dat.new"}, "old"},
+  };
+  for (const sticky_case& c : cases) {
+    fs_test::temp_dir folder;
+    ASSERT_EQ(chmod(folder.str().c_str(), 01777), 0);
+    const std::string file = folder / "a.dat";
+    write_file(file, "old");
+    ASSERT_EQ(chown(file.c_str(), test_support::other_user, test_support::other_group), 0);
+    ASSERT_EQ(chmod(file.c_str(), 0666), 0);
+
+    const int status = test_support::run_as(c.saved_by_root, 0, folder.str(), [&] {
+      for (int save = 0; save < save_count; ++save) {
+        dir_archive saving(folder.str());
+        saving.write("a.dat", "save " + std::to_string(save));
+      }
+      return true;
+    });
+    if (status == test_support::unreachable) {
+      GTEST_SKIP() << "the saver cannot reach " << folder.str();
+    }
+    ASSERT_EQ(status, 0) << c.name;
+    EXPECT_EQ(names_in(folder.str()), c.left) << c.name;
+    EXPECT_EQ(read_file(file), c.in_place) << c.name;
+    if (!c.saved_by_root) {
+      EXPECT_EQ(read_file(file + ".new"), last_content) << c.name;
+    }
+  }
+}
+
 }  // namespace

@@ -198,15 +198,13 @@ TEST(KeepBackup, ALinkIsKeptAsALinkNeverAsACopyOfWhatItNames) {
   for (const link_case& c : cases) {
     fs_test::temp_dir dir;
     write_file(dir / "hidden/secret.txt", "secret");
-    bfs::permissions(dir / "hidden/secret.txt", bfs::all_all & ~bfs::owner_exe & ~bfs::group_exe &
-                                                    ~bfs::others_exe);
-    bfs::permissions(dir / "hidden", bfs::owner_all);
+    ASSERT_EQ(chmod((dir / "hidden/secret.txt").c_str(), 0666), 0);
+    ASSERT_EQ(chmod((dir / "hidden").c_str(), 0700), 0);
     bfs::create_symlink("hidden/secret.txt", dir / "a.txt");
     write_file(dir / "a.txt.bak", "older");
 
     if (c.kept) {
-      EXPECT_NO_THROW(tolvane::fs::keep_backup(dir / "a.txt", dir / "a.txt.bak", c.link))
-          << c.name;
+      EXPECT_NO_THROW(tolvane::fs::keep_backup(dir / "a.txt", dir / "a.txt.bak", c.link)) << c.name;
       EXPECT_TRUE(bfs::is_symlink(dir / "a.txt.bak")) << c.name;
       EXPECT_EQ(bfs::read_symlink(dir / "a.txt.bak"), "hidden/secret.txt") << c.name;
     } else {

@@ -313,8 +313,7 @@ TEST_F(ConfigFile, SavingALinkMakesTheSaversOwnFile) {
   const fs::path linked = dir_ / "hidden" / "config";
   fs::create_directory(dir_ / "hidden");
   std::ofstream(linked, std::ios::binary).write("\1\2\3", 3);
-  ASSERT_EQ(chown(linked.c_str(), test_support::other_user, test_support::other_group), 0);
-  ASSERT_EQ(chmod(linked.c_str(), 0666), 0);
+  ASSERT_TRUE(test_support::give_to_other_user(linked.string(), 0666));
   ASSERT_EQ(chmod((dir_ / "hidden").c_str(), 0700), 0);
   fs::create_symlink("hidden/config", path());
   fill_globals();

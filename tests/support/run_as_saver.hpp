@@ -4,6 +4,7 @@
 #pragma once
 
 #include <grp.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,6 +18,11 @@ constexpr gid_t saver_group = 65534;
 // The owner of files that are neither the saver's nor root's, and a group the saver is not in.
 constexpr uid_t other_user = 4243;
 constexpr gid_t other_group = 4242;
+
+// Hands `name` to the other user and group with the permissions `mode`; false on failure.
+inline bool give_to_other_user(const std::string& name, mode_t mode) {
+  return chown(name.c_str(), other_user, other_group) == 0 && chmod(name.c_str(), mode) == 0;
+}
 
 // The exit status of a child that could not reach the test's folder as the saver: a private
 // TMPDIR, say. The test is then skipped.

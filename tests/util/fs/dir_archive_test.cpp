@@ -793,11 +793,8 @@ TEST(DirArchiveSharedFolder, ASavedLinkBecomesTheSaversOwnFile) {
   ASSERT_EQ(chmod(dir.str().c_str(), 0777), 0);
   const std::string linked = dir / "hidden/a.dat";
   write_file(linked, "secret");
-  ASSERT_EQ(chown(linked.c_str(), test_support::other_user, test_support::other_group), 0);
-  ASSERT_EQ(chmod(linked.c_str(), 0666), 0);
-  ASSERT_EQ(chown((dir / "hidden").c_str(), test_support::other_user, test_support::other_group),
-            0);
-  ASSERT_EQ(chmod((dir / "hidden").c_str(), 0700), 0);
+  ASSERT_TRUE(test_support::give_to_other_user(linked, 0666));
+  ASSERT_TRUE(test_support::give_to_other_user(dir / "hidden", 0700));
   bfs::create_symlink("hidden/a.dat", dir / "a.dat");
   {
     const test_support::scoped_umask mask(077);
@@ -842,8 +839,7 @@ TEST(DirArchiveSharedFolder, SavesInAStickyFolderLeaveNoStrayBackups) {
     ASSERT_EQ(chmod(folder.str().c_str(), 01777), 0);
     const std::string file = folder / "a.dat";
     write_file(file, "old");
-    ASSERT_EQ(chown(file.c_str(), test_support::other_user, test_support::other_group), 0);
-    ASSERT_EQ(chmod(file.c_str(), 0666), 0);
+    ASSERT_TRUE(test_support::give_to_other_user(file, 0666));
 
     const int status = test_support::run_as(c.saved_by_root, 0, folder.str(), [&] {
       for (int save = 0; save < save_count; ++save) {

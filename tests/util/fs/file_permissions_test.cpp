@@ -21,7 +21,6 @@ using fs_test::write_file;
 namespace bfs = boost::filesystem;
 
 using test_support::other_group;
-using test_support::other_user;
 using test_support::run_as;
 using test_support::saver;
 using test_support::saver_group;
@@ -267,8 +266,7 @@ TEST(FilePermissions, ALinksNameIsReplacedByTheSaversOwnFile) {
     ASSERT_EQ(chmod(folder.str().c_str(), 0777), 0);
     const std::string linked = folder / "hidden/a.dat";
     write_file(linked, "secret");
-    ASSERT_EQ(chown(linked.c_str(), other_user, other_group), 0);
-    ASSERT_EQ(chmod(linked.c_str(), c.linked_mode), 0);
+    ASSERT_TRUE(test_support::give_to_other_user(linked, c.linked_mode));
     if (c.linked_has_acl && setxattr(linked.c_str(), acl_name, acl.data(), acl.size(), 0) != 0) {
       continue;  // the file system keeps no access lists
     }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -14,6 +16,7 @@
 #include <vector>
 
 #include "tests/support/file_size_limit.hpp"
+#include "tests/support/run_as_saver.hpp"
 #include "tests/support/saver_process.hpp"
 #include "tests/support/scoped_umask.hpp"
 
@@ -300,6 +303,34 @@ TEST_F(ConfigFile, SaveKeepsTheFilePermissions) {
         << c.name;
     EXPECT_EQ(names_in_dir(), std::vector<std::string>({"config"})) << c.name;
   }
+}
+
+// A save replaces a link with a file of the saver's own beside it and leaves what the link
+// names alone. That file may be open to all only because its folder hides it: the new table
+// takes neither its owner nor its mode, so it is as private as the saver's umask makes new files.
+TEST_F(ConfigFile, SavingALinkMakesTheSaversOwnFile) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to hand files to other users";
+  const fs::path linked = dir_ / "hidden" / "config";
+  fs::create_directory(dir_ / "hidden");
+  std::ofstream(linked, std::ios::binary).write("\1\2\3", 3);
+  ASSERT_TRUE(test_support::give_to_other_user(linked.string(), 0666));
+  ASSERT_EQ(chmod((dir_ / "hidden").c_str(), 0700), 0);
+  fs::create_symlink("hidden/config", path());
+  fill_globals();
+  {
+    const test_support::scoped_umask mask(077);
+    ASSERT_TRUE(save_config_to(path()));
+  }
+
+  struct stat saved {};
+  ASSERT_EQ(lstat(path().c_str(), &saved), 0);
+  EXPECT_TRUE(S_ISREG(saved.st_mode));
+  EXPECT_EQ(saved.st_mode & 07777, 0600u) << std::oct << saved.st_mode;
+  EXPECT_EQ(saved.st_uid, 0u);
+  EXPECT_EQ(saved.st_gid, 0u);
+  EXPECT_EQ(read_file(path()).size(), static_cast<std::size_t>(config_file_size));
+  EXPECT_EQ(read_file(linked.string()), std::vector<uint8_t>({1, 2, 3}));
+  EXPECT_EQ(names_in_dir(), std::vector<std::string>({"config", "hidden"}));
 }
 
 TEST_F(ConfigFile, SaveThatCannotCreateItsTemporaryLeavesTheOldFile) {

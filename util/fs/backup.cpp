@@ -7,6 +7,9 @@
 #include <boost/filesystem/operations.hpp>
 #include <cerrno>
 
+#include "util/fs/file_permissions.hpp"
+#include "util/fs/sticky_folder.hpp"
+
 namespace tolvane::fs {
 
 namespace bfs = boost::filesystem;
@@ -17,15 +20,59 @@ boost::system::error_code last_error() {
   return boost::system::error_code(errno, boost::system::system_category());
 }
 
+// An open file, closed with the object.
+class open_file {
+ public:
+  explicit open_file(int descriptor) : descriptor(descriptor) {}
+  open_file(const open_file&) = delete;
+  open_file& operator=(const open_file&) = delete;
+  ~open_file() {
+    if (descriptor >= 0) ::close(descriptor);
+  }
+  const int descriptor;
+};
+
+// Opens the regular file `name` for reading, never through a link, and never waiting for a
+// writer as a named pipe would. Returns -1 with `code` set on failure.
+int open_regular_file(const bfs::path& name, boost::system::error_code& code) {
+  const int descriptor =
+      ::open(name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (descriptor < 0) {
+    code = last_error();
+    return -1;
+  }
+  struct stat info;
+  if (::fstat(descriptor, &info) != 0) {
+    code = last_error();
+  } else if (!S_ISREG(info.st_mode)) {
+    code = make_error_code(boost::system::errc::operation_not_supported);
+  } else if (::fcntl(descriptor, F_SETFL, 0) != 0) {  // reads wait for the disk again
+    code = last_error();
+  }
+  if (!code) return descriptor;
+  ::close(descriptor);
+  return -1;
+}
+
 // A copy under a name of its own beside the backup, whole on disk, or nothing at all. Returns
 // the name used (the last one tried on failure).
 bfs::path copy_beside(const bfs::path& target, const bfs::path& backup, copy_function copy,
                       boost::system::error_code& code) {
-  // Made private at first and given the target's permissions: a private file never becomes
-  // readable to others through its backup, not even while the copy is being written.
-  unique_file file = open_replacement_file(target, backup, code);
+  code.clear();
+  // Permissions and bytes come from one open file: read by name, they could belong to two
+  // versions of it, and a secret version would be kept at a public version's mode.
+  const open_file source(open_regular_file(target, code));
+  if (code) return backup;
+  file_permissions permissions;
+  if (!read_permissions(source.descriptor, permissions)) {
+    code = last_error();
+    return backup;
+  }
+  // Made private at first: a private file never becomes readable to others through its
+  // backup, not even while the copy is being written.
+  unique_file file = open_replacement_file(permissions, backup, code);
   if (code) return file.path();
-  copy(target, file, code);
+  copy(source.descriptor, file, code);
   if (!code && !(file.sync() && file.close())) code = last_error();
   if (code) {
     boost::system::error_code ignored;
@@ -53,41 +100,54 @@ file_identity identify(const bfs::path& name) {
 }  // namespace
 
 void hard_link(const bfs::path& from, const bfs::path& to, boost::system::error_code& code) {
-  bfs::create_hard_link(from, to, code);
+  // Without AT_SYMLINK_FOLLOW a link is linked itself, never the file it names.
+  if (::linkat(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), 0) != 0) code = last_error();
 }
 
-void copy_contents(const bfs::path& from, unique_file& to, boost::system::error_code& code) {
-  const int source = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
-  if (source < 0) {
-    code = last_error();
-    return;
-  }
+void copy_contents(int source, unique_file& to, boost::system::error_code& code) {
   char chunk[65536];
   for (;;) {
     const ssize_t got = ::read(source, chunk, sizeof chunk);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0 || !to.write(chunk, static_cast<std::size_t>(got))) {
       code = last_error();
-      break;
+      return;
     }
-    if (got == 0) break;
+    if (got == 0) return;
   }
-  ::close(source);
 }
 
 void keep_backup(const bfs::path& target, const bfs::path& backup, link_function link,
                  copy_function copy) {
-  if (bfs::is_directory(bfs::symlink_status(target))) {
+  struct stat entry;
+  if (::lstat(target.c_str(), &entry) != 0) {
+    throw bfs::filesystem_error("Cannot back up the file", target, backup, last_error());
+  }
+  if (S_ISDIR(entry.st_mode)) {
     throw bfs::filesystem_error("Cannot back up a folder", target, backup,
                                 make_error_code(boost::system::errc::is_a_directory));
   }
   boost::system::error_code code;
-  bfs::path made = create_with_unique_name(
-      backup,
-      [&](const bfs::path& name, boost::system::error_code& link_code) {
-        link(target, name, link_code);
-      },
-      code);
+  bfs::path made = backup;
+  // A hard link belongs to the owner of the file it links. One that this process could not take
+  // out of the folder again would stay beside the backup whenever the rename over it fails or
+  // changes nothing: a copy, which is ours, is made instead.
+  if (may_remove_entry(backup.parent_path(), entry.st_uid)) {
+    made = create_with_unique_name(
+        backup,
+        [&](const bfs::path& name, boost::system::error_code& link_code) {
+          link(target, name, link_code);
+        },
+        code);
+  } else {
+    code = make_error_code(boost::system::errc::operation_not_permitted);
+  }
+  // A copy of what a link names would put that file's bytes in the link's folder, where nothing
+  // hides them as the file's own folder may. A save leaves that file as it is, so its content
+  // is not lost without a backup.
+  if (code && S_ISLNK(entry.st_mode)) {
+    throw bfs::filesystem_error("Cannot link the link", target, made, code);
+  }
   // File systems without hard links, or a file with too many: a copy keeps the content as well.
   if (code) made = copy_beside(target, backup, copy, code);
   if (code) throw bfs::filesystem_error("Cannot link or copy the file", target, made, code);

@@ -13,27 +13,30 @@
 
 namespace tolvane::fs {
 
-// Makes a hard link `to` of the file `from`; reports failure through `code`, errc::file_exists
-// when `to` is taken.
+// Makes a hard link `to` of the entry `from` (a link is linked itself, not followed); reports
+// failure through `code`, errc::file_exists when `to` is taken.
 using link_function = void (*)(const boost::filesystem::path& from,
                                const boost::filesystem::path& to, boost::system::error_code& code);
 
-// Writes what the file `from` holds into the new file `to`, which already has the permissions
-// `from` hands on; reports failure through `code`.
-using copy_function = void (*)(const boost::filesystem::path& from, unique_file& to,
-                               boost::system::error_code& code);
+// Writes what the open file `source` holds, from where it is read next, into the new file `to`,
+// which already has the permissions of that same open file; reports failure through `code`.
+using copy_function = void (*)(int source, unique_file& to, boost::system::error_code& code);
 
 void hard_link(const boost::filesystem::path& from, const boost::filesystem::path& to,
                boost::system::error_code& code);
 
-void copy_contents(const boost::filesystem::path& from, unique_file& to,
-                   boost::system::error_code& code);
+void copy_contents(int source, unique_file& to, boost::system::error_code& code);
 
 // Makes `backup` hold what `target` holds, replacing an older backup, while `target` keeps its
-// name: a hard link, or a copy where the file system has no hard links. A folder gets no
-// backup. Throws boost::filesystem::filesystem_error when no backup could be made; the older
-// backup is then left as it was, and nothing else stays behind. Nothing does either when several
-// savers (threads, processes) back up one file at once.
+// name: a hard link, or a copy where the file system has no hard links or where this process could
+// not take the link out of the folder again (another user's file in a folder with the sticky bit,
+// as the link would belong to that user). A copy takes its permissions from the file it reads,
+// opened once, so it is never open to more users than the version of the file whose bytes it holds,
+// also while the file is being replaced. A link is kept as a link to the same place, never as a
+// copy of the file it names; where it cannot be linked there is no backup. A folder gets no backup.
+// Throws boost::filesystem::filesystem_error when no backup could be made; the older backup is then
+// left as it was, and nothing else stays behind. Nothing does either when several savers (threads,
+// processes) back up one file at once.
 void keep_backup(const boost::filesystem::path& target, const boost::filesystem::path& backup,
                  link_function link = hard_link, copy_function copy = copy_contents);
 

@@ -12,6 +12,18 @@ namespace {
 
 constexpr const char* access_acl_name = "system.posix_acl_access";
 
+// A file changed beside every read of its permissions is given up on: the caller keeps the new
+// file private then.
+constexpr int max_reads = 8;
+
+// Whether two looks at a name saw one file with the same permissions: any change of its owner,
+// group, mode or access list changes its change time.
+bool unchanged(const struct stat& before, const struct stat& after) {
+  return before.st_dev == after.st_dev && before.st_ino == after.st_ino &&
+         before.st_ctim.tv_sec == after.st_ctim.tv_sec &&
+         before.st_ctim.tv_nsec == after.st_ctim.tv_nsec;
+}
+
 void keep_stat(const struct stat& info, file_permissions& out) {
   out.owner = info.st_uid;
   out.group = info.st_gid;
@@ -58,14 +70,24 @@ class_bits narrowed(mode_t mode, bool owner_kept, bool group_kept) {
 }  // namespace
 
 bool read_permissions(const boost::filesystem::path& name, file_permissions& out) {
-  struct stat info;
-  if (::stat(name.c_str(), &info) != 0) return false;
-  keep_stat(info, out);
-  return read_acl(
-      [&](char* data, std::size_t size) {
-        return ::getxattr(name.c_str(), access_acl_name, data, size);
-      },
-      out.access_acl);
+  // The mode and the list are read in two steps: they must come from one file, unchanged in
+  // between, or a list could be joined to the bits of another version of the file.
+  for (int attempt = 0; attempt < max_reads; ++attempt) {
+    struct stat before, after;
+    if (::lstat(name.c_str(), &before) != 0) return false;
+    keep_stat(before, out);
+    out.access_acl.clear();
+    if (S_ISLNK(before.st_mode)) return true;
+    const bool read = read_acl(
+        [&](char* data, std::size_t size) {
+          return ::lgetxattr(name.c_str(), access_acl_name, data, size);
+        },
+        out.access_acl);
+    if (!read || ::lstat(name.c_str(), &after) != 0) return false;
+    if (unchanged(before, after)) return true;
+  }
+  errno = EAGAIN;
+  return false;
 }
 
 bool read_permissions(int descriptor, file_permissions& out) {

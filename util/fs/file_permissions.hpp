@@ -23,8 +23,8 @@ struct file_permissions {
   std::string access_acl;
 };
 
-// Reads the permissions of the file `name` (links followed) or of an open file. On failure
-// returns false with errno set.
+// Reads the permissions of the entry `name` itself, a link not followed (a link has no access
+// list), or of an open file. On failure returns false with errno set.
 bool read_permissions(const boost::filesystem::path& name, file_permissions& out);
 bool read_permissions(int descriptor, file_permissions& out);
 

@@ -102,6 +102,20 @@ unique_file open_with_mode(const bfs::path& stem, mode_t mode, boost::system::er
   return unique_file(name, code ? -1 : descriptor);
 }
 
+// The mode, before the umask, of a file saved under the name of the link `link`. The file sits
+// in the link's folder, where nothing may hide it as the linked file's folder may hide that
+// one: it is the saver's file, made as any new file, only narrowed by the linked file's bits.
+mode_t mode_beside_link(const bfs::path& link) {
+  struct stat linked;
+  if (::stat(link.c_str(), &linked) != 0) {
+    // A link to nothing stands for no file; one to a file that cannot be looked at may stand
+    // for a private one.
+    return errno == ENOENT || errno == ENOTDIR ? 0666 : 0600;
+  }
+  if (!S_ISREG(linked.st_mode)) return 0666;
+  return linked.st_mode & 0666;
+}
+
 }  // namespace
 
 unique_file open_unique_file(const bfs::path& stem, boost::system::error_code& code) {
@@ -117,7 +131,13 @@ unique_file open_replacement_file(const bfs::path& target, const bfs::path& stem
     if (errno == ENOENT || errno == ENOTDIR) return open_unique_file(stem, code);
     return open_with_mode(stem, 0600, code);
   }
+  if (S_ISLNK(replaced.mode)) return open_with_mode(stem, mode_beside_link(target), code);
   if (!S_ISREG(replaced.mode)) return open_unique_file(stem, code);
+  return open_replacement_file(replaced, stem, code);
+}
+
+unique_file open_replacement_file(const file_permissions& replaced, const bfs::path& stem,
+                                  boost::system::error_code& code) {
   // Created private: a reader who opened it under a wider mode from the umask would go on
   // reading it once its bits were narrowed to the replaced file's.
   unique_file file = open_with_mode(stem, 0600, code);

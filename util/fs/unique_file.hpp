@@ -17,6 +17,8 @@
 
 namespace tolvane::fs {
 
+struct file_permissions;
+
 // Makes something new under `name`, reporting failure through `code`; a name that is taken
 // must fail with errc::file_exists and be left as it is.
 using create_function =
@@ -65,11 +67,19 @@ class unique_file {
 // not open and `code` says why.
 unique_file open_unique_file(const boost::filesystem::path& stem, boost::system::error_code& code);
 
-// The same for a file that is to be renamed over `target`: when `target` is a regular file
-// (links followed), the new file is made private and then given its permissions as far as that
-// widens nobody's access (see take_permissions); where `target` is there but cannot be looked
-// at, the new file stays private; otherwise it is made as any new file.
+// The same for a file that is to be renamed over `target`: when `target` is a regular file, the
+// new file is made private and then given its permissions as far as that widens nobody's access
+// (see take_permissions); where `target` is there but cannot be looked at, the new file stays
+// private; otherwise it is made as any new file. A link is replaced by a file of the saver's own:
+// it takes no owner, group or access list from the file the link names, whose bits only narrow
+// the mode a new file gets, and it stays private where that file cannot be looked at.
 unique_file open_replacement_file(const boost::filesystem::path& target,
+                                  const boost::filesystem::path& stem,
+                                  boost::system::error_code& code);
+
+// The same for a file that is to hold what a file of the permissions `replaced` holds: made
+// private, then given them as far as that widens nobody's access.
+unique_file open_replacement_file(const file_permissions& replaced,
                                   const boost::filesystem::path& stem,
                                   boost::system::error_code& code);
 

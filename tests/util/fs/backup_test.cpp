@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <atomic>
 #include <boost/filesystem/operations.hpp>
 #include <string>
 #include <thread>
@@ -22,12 +23,12 @@ void no_hard_links(const bfs::path&, const bfs::path&, boost::system::error_code
   code = make_error_code(boost::system::errc::operation_not_permitted);
 }
 
-void no_copies(const bfs::path&, unique_file&, boost::system::error_code& code) {
+void no_copies(int, unique_file&, boost::system::error_code& code) {
   code = make_error_code(boost::system::errc::no_space_on_device);
 }
 
 // The disk fills up halfway through the copy.
-void half_copies(const bfs::path&, unique_file& to, boost::system::error_code& code) {
+void half_copies(int, unique_file& to, boost::system::error_code& code) {
   to.write("ol", 2);
   code = make_error_code(boost::system::errc::no_space_on_device);
 }
@@ -139,6 +140,82 @@ TEST(KeepBackup, SaversAtOnceLeaveOnlyTheFileAndItsBackup) {
   }
   for (std::thread& saver : savers) saver.join();
   EXPECT_EQ(names_in(dir.str()), std::vector<std::string>({"f.dat", "f.dat.bak"}));
+}
+
+// A copy takes its permissions from the very file whose bytes it holds. The file is replaced
+// beside the copies, by turns with a public version and a secret one: a secret kept at the
+// public version's mode would be open to all through its backup.
+TEST(KeepBackup, ACopyHasThePermissionsOfTheVersionItHolds) {
+  constexpr int backups = 2000;
+  struct version {
+    const char* content;
+    mode_t mode;
+  };
+  const version versions[] = {{"public", 0644}, {"secret", 0600}};
+  fs_test::temp_dir dir;
+  const std::string file = dir / "f.dat";
+  write_file(file, "public");
+  ASSERT_EQ(chmod(file.c_str(), 0644), 0);
+
+  std::atomic<bool> copying{true};
+  std::thread replacer([&] {
+    const std::string next = dir / "next";
+    for (int round = 0; copying; ++round) {
+      const version& v = versions[round % 2];
+      write_file(next, v.content);
+      chmod(next.c_str(), v.mode);
+      rename(next.c_str(), file.c_str());
+    }
+  });
+  int secrets_at_a_wide_mode = 0;
+  int public_at_a_narrow_mode = 0;
+  for (int backup = 0; backup < backups; ++backup) {
+    EXPECT_NO_THROW(tolvane::fs::keep_backup(file, file + ".bak", no_hard_links));
+    const bool secret = read_file(file + ".bak") == "secret";
+    const mode_t mode = status_of(file + ".bak").st_mode & 07777;
+    if (secret && mode != 0600) ++secrets_at_a_wide_mode;
+    if (!secret && mode != 0644) ++public_at_a_narrow_mode;
+  }
+  copying = false;
+  replacer.join();
+  EXPECT_EQ(secrets_at_a_wide_mode, 0) << "of " << backups << " backups";
+  EXPECT_EQ(public_at_a_narrow_mode, 0) << "of " << backups << " backups";
+}
+
+// A link is kept as a link to the same place, never as a copy of what it names: that file may be
+// open to all only because its folder hides it. Where the link itself cannot be linked there is
+// no backup; a save leaves the linked file as it is, so its content is not lost.
+TEST(KeepBackup, ALinkIsKeptAsALinkNeverAsACopyOfWhatItNames) {
+  struct link_case {
+    const char* name;
+    tolvane::fs::link_function link;
+    bool kept;
+  };
+  const std::vector<link_case> cases = {
+      {"hard link", tolvane::fs::hard_link, true},
+      {"no hard links", no_hard_links, false},
+  };
+  for (const link_case& c : cases) {
+    fs_test::temp_dir dir;
+    write_file(dir / "hidden/secret.txt", "secret");
+    ASSERT_EQ(chmod((dir / "hidden/secret.txt").c_str(), 0666), 0);
+    ASSERT_EQ(chmod((dir / "hidden").c_str(), 0700), 0);
+    bfs::create_symlink("hidden/secret.txt", dir / "a.txt");
+    write_file(dir / "a.txt.bak", "older");
+
+    if (c.kept) {
+      EXPECT_NO_THROW(tolvane::fs::keep_backup(dir / "a.txt", dir / "a.txt.bak", c.link)) << c.name;
+      EXPECT_TRUE(bfs::is_symlink(dir / "a.txt.bak")) << c.name;
+      EXPECT_EQ(bfs::read_symlink(dir / "a.txt.bak"), "hidden/secret.txt") << c.name;
+    } else {
+      EXPECT_THROW(tolvane::fs::keep_backup(dir / "a.txt", dir / "a.txt.bak", c.link),
+                   bfs::filesystem_error)
+          << c.name;
+      EXPECT_EQ(read_file(dir / "a.txt.bak"), "older") << c.name;
+    }
+    EXPECT_EQ(names_in(dir.str()), std::vector<std::string>({"a.txt", "a.txt.bak", "hidden"}))
+        << c.name;
+  }
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include <thread>
 
 #include "tests/support/file_size_limit.hpp"
+#include "tests/support/run_as_saver.hpp"
 #include "tests/support/saver_process.hpp"
 #include "tests/support/scoped_umask.hpp"
 #include "tests/util/fs/fs_fixture.hpp"
@@ -781,6 +782,82 @@ TEST(DirArchiveCrash, TwoSavingProcessesKilledAtRandomLeaveAWholeFile) {
     tally.look_at(file, body_size);
   }
   expect_always_whole(tally);
+}
+
+// A save replaces a link with a file of the saver's own beside it and leaves what the link
+// names alone. That file may be open to all only because its folder hides it: the new file takes
+// neither its owner nor its mode, so it is as private as the saver's umask makes new files.
+TEST(DirArchiveSharedFolder, ASavedLinkBecomesTheSaversOwnFile) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to hand files to other users";
+  fs_test::temp_dir dir;
+  ASSERT_EQ(chmod(dir.str().c_str(), 0777), 0);
+  const std::string linked = dir / "hidden/a.dat";
+  write_file(linked, "secret");
+  ASSERT_TRUE(test_support::give_to_other_user(linked, 0666));
+  ASSERT_TRUE(test_support::give_to_other_user(dir / "hidden", 0700));
+  bfs::create_symlink("hidden/a.dat", dir / "a.dat");
+  {
+    const test_support::scoped_umask mask(077);
+    dir_archive saving(dir.str());
+    saving.write("a.dat", "new");
+  }
+
+  struct stat saved {};
+  ASSERT_EQ(lstat((dir / "a.dat").c_str(), &saved), 0);
+  EXPECT_TRUE(S_ISREG(saved.st_mode));
+  EXPECT_EQ(saved.st_mode & 07777, 0600u) << std::oct << saved.st_mode;
+  EXPECT_EQ(saved.st_uid, 0u);
+  EXPECT_EQ(saved.st_gid, 0u);
+  EXPECT_EQ(read_file(dir / "a.dat"), "new");
+  EXPECT_EQ(read_file(linked), "secret");
+  EXPECT_EQ(mode_of(linked), 0666u);
+  // The backup is the link, which still names the old content.
+  EXPECT_EQ(bfs::read_symlink(dir / "a.dat.bak"), "hidden/a.dat");
+}
+
+// In a folder with the sticky bit (as /tmp) only an entry's owner, the folder's owner or the
+// super-user may rename or remove it, and a hard link belongs to the linked file's owner. Saves of
+// another user's file that the saver may write but not replace must make no backup they cannot
+// take away again: after any number of them only the file, its backup and the content that could
+// not take the name are left.
+TEST(DirArchiveSharedFolder, SavesInAStickyFolderLeaveNoStrayBackups) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to save as another user";
+  constexpr int save_count = 5;
+  const std::string last_content = "save " + std::to_string(save_count - 1);
+  struct sticky_case {
+    const char* name;
+    bool saved_by_root;
+    std::vector<std::string> left;
+    std::string in_place;
+  };
+  const std::vector<sticky_case> cases = {
+      {"saved by root", true, {"a.dat", "a.dat.bak"}, last_content},
+      {"saved by another user", false, {"a.dat", "a.dat.bak", "a.dat.new"}, "old"},
+  };
+  for (const sticky_case& c : cases) {
+    fs_test::temp_dir folder;
+    ASSERT_EQ(chmod(folder.str().c_str(), 01777), 0);
+    const std::string file = folder / "a.dat";
+    write_file(file, "old");
+    ASSERT_TRUE(test_support::give_to_other_user(file, 0666));
+
+    const int status = test_support::run_as(c.saved_by_root, 0, folder.str(), [&] {
+      for (int save = 0; save < save_count; ++save) {
+        dir_archive saving(folder.str());
+        saving.write("a.dat", "save " + std::to_string(save));
+      }
+      return true;
+    });
+    if (status == test_support::unreachable) {
+      GTEST_SKIP() << "the saver cannot reach " << folder.str();
+    }
+    ASSERT_EQ(status, 0) << c.name;
+    EXPECT_EQ(names_in(folder.str()), c.left) << c.name;
+    EXPECT_EQ(read_file(file), c.in_place) << c.name;
+    if (!c.saved_by_root) {
+      EXPECT_EQ(read_file(file + ".new"), last_content) << c.name;
+    }
+  }
 }
 
 }  // namespace

@@ -1,17 +1,15 @@
 #include "util/fs/file_permissions.hpp"
 
-#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
+#include "tests/support/run_as_saver.hpp"
 #include "tests/util/fs/fs_fixture.hpp"
 #include "util/fs/backup.hpp"
 #include "util/fs/unique_file.hpp"
@@ -22,36 +20,12 @@ using fs_test::names_in;
 using fs_test::write_file;
 namespace bfs = boost::filesystem;
 
-constexpr uid_t saver = 65534;  // a user of its own group, in none of the others below
-constexpr gid_t saver_group = 65534;
-constexpr gid_t other_group = 4242;
+using test_support::other_group;
+using test_support::run_as;
+using test_support::saver;
+using test_support::saver_group;
+using test_support::unreachable;
 constexpr const char* acl_name = "system.posix_acl_access";
-
-// The exit status of a child that could not reach the test's folder as the saver: a private
-// TMPDIR, say. The test is then skipped.
-constexpr int unreachable = 4;
-
-// Runs `save` in a child process as `uid` (with the saver's group, and `extra_group` beside it
-// when not 0) or as root, so that this process keeps its own user.
-int run_as(bool as_root, gid_t extra_group, const std::string& folder,
-           const std::function<bool()>& save) {
-  const pid_t child = fork();
-  if (child < 0) return -1;
-  if (child == 0) {
-    if (!as_root) {
-      const gid_t groups[] = {extra_group};
-      if (setgid(saver_group) != 0 || setgroups(extra_group != 0 ? 1 : 0, groups) != 0 ||
-          setuid(saver) != 0) {
-        _exit(2);
-      }
-    }
-    if (access(folder.c_str(), W_OK | X_OK) != 0) _exit(unreachable);
-    _exit(save() ? 0 : 3);
-  }
-  int status = 0;
-  if (waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
-  return WEXITSTATUS(status);
-}
 
 // Makes the file that is to replace `target` beside it, as a save does.
 bool make_replacement(const std::string& target) {
@@ -261,6 +235,64 @@ TEST(FilePermissions, AccessListsGoWithTheFileOrOnlyTheOwnerKeepsAccess) {
     ASSERT_EQ(stat(made.c_str(), &info), 0) << c.name;
     EXPECT_EQ(info.st_mode & 07777, c.expected_mode) << c.name << std::oct << ": " << info.st_mode;
     EXPECT_EQ(acl_of(made), c.acl_kept ? acl : std::string()) << c.name;
+  }
+}
+
+// A save replaces a link with a file of its own beside the link. What the link names may be open
+// to all only because its folder hides it, and nothing hides the new file: it belongs to the
+// saver and takes no owner, group or access list from the linked file, whose bits only narrow
+// the mode the saver gives any new file.
+TEST(FilePermissions, ALinksNameIsReplacedByTheSaversOwnFile) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to hand files to other users";
+  const std::string acl = acl_granting_the_saver();
+  struct link_case {
+    const char* name;
+    bool saved_by_root;
+    mode_t umask;
+    mode_t linked_mode;
+    bool linked_has_acl;
+    mode_t expected_mode;
+  };
+  const std::vector<link_case> cases = {
+      {"open to all behind a private folder", true, 077, 0666, false, 0600},
+      {"open to all under a loose umask", true, 022, 0666, false, 0644},
+      {"a group file", true, 022, 0640, false, 0640},
+      {"kept out of the group", true, 002, 0606, false, 0604},
+      {"an access list", true, 022, 0640, true, 0640},
+      {"saved by another user", false, 0, 0664, false, 0664},
+  };
+  for (const link_case& c : cases) {
+    fs_test::temp_dir folder;
+    ASSERT_EQ(chmod(folder.str().c_str(), 0777), 0);
+    const std::string linked = folder / "hidden/a.dat";
+    write_file(linked, "secret");
+    ASSERT_TRUE(test_support::give_to_other_user(linked, c.linked_mode));
+    if (c.linked_has_acl && setxattr(linked.c_str(), acl_name, acl.data(), acl.size(), 0) != 0) {
+      continue;  // the file system keeps no access lists
+    }
+    // Only root and the saver may look into the folder, the saver to read the linked bits.
+    ASSERT_EQ(chown((folder / "hidden").c_str(), saver, saver_group), 0);
+    ASSERT_EQ(chmod((folder / "hidden").c_str(), 0700), 0);
+    const std::string target = folder / "a.dat";
+    bfs::create_symlink("hidden/a.dat", target);
+
+    const int status = run_as(c.saved_by_root, 0, folder.str(), [&] {
+      umask(c.umask);
+      return make_replacement(target);
+    });
+    if (status == unreachable) GTEST_SKIP() << "the saver cannot reach " << folder.str();
+    ASSERT_EQ(status, 0) << c.name;
+
+    std::string made;
+    for (const std::string& name : names_in(folder.str())) {
+      if (name.rfind("a.dat.made.", 0) == 0) made = folder / name;
+    }
+    struct stat info {};
+    ASSERT_EQ(lstat(made.c_str(), &info), 0) << c.name;
+    EXPECT_EQ(info.st_mode & 07777, c.expected_mode) << c.name << std::oct << ": " << info.st_mode;
+    EXPECT_EQ(info.st_uid, c.saved_by_root ? 0 : saver) << c.name;
+    EXPECT_EQ(info.st_gid, c.saved_by_root ? 0 : saver_group) << c.name;
+    EXPECT_EQ(acl_of(made), std::string()) << c.name;
   }
 }
 

@@ -248,32 +248,35 @@ bool refused(const move_search& search, vec v) {
   return false;
 }
 
-// How many lowerings go by the refusing pair alone before the pairs that refused so far are
-// taken together, and how many cells their joint search may keep.
-constexpr int lowerings_alone = 8;
+// How many cells the joint search over the pairs that refuse again may keep.
 constexpr std::size_t joint_cell_limit = 64;
 
 // Where refused moves are lowered to. A pair alone lowers a move to the longest one below that
 // it lets through; but two pairs can take turns refusing, a shape held between a floor and a
 // ceiling along m say, each letting through only what the other refuses, and lowering by one
-// pair at a time would then step back over every move. After a few lowerings the move goes to
-// the longest one that every pair that refused so far lets through.
+// pair at a time would then step back over every move. So a pair that refuses a second time
+// joins the pairs that did so before, and the move goes to the longest one that all of them let
+// through.
 class lowering {
  public:
   explicit lowering(const move_lattice& lattice) : lattice_(lattice) {}
 
   vec lower(const edge& self, const edge& world, bool faces_m, vec v) {
     const edge_passage passage(self, world, faces_m);
-    const bool known = std::any_of(refused_.begin(), refused_.end(), [&](const edge_pair& pair) {
+    const auto seen = std::find_if(refused_.begin(), refused_.end(), [&](const edge_pair& pair) {
       return pair.self == &self && pair.world == &world;
     });
-    if (!known) {
+    if (seen == refused_.end()) {
       refused_.push_back({&self, &world});
-      choices_.push_back(passage.clear_cells());
+      return passage.last_clear(lattice_, v);
     }
-    if (++lowerings_ <= lowerings_alone || gave_up_) return passage.last_clear(lattice_, v);
+    if (gave_up_) return passage.last_clear(lattice_, v);
+    if (!seen->joined) {
+      seen->joined = true;
+      joined_.push_back(passage.clear_cells());
+    }
     vec found;
-    switch (lattice_.last_in_every(v, choices_, joint_cell_limit, found)) {
+    switch (lattice_.last_in_every(v, joined_, joint_cell_limit, found)) {
       case move_lattice::search::found:
         return found;
       case move_lattice::search::none:  // not reached: the zero move passes nothing
@@ -289,11 +292,11 @@ class lowering {
   struct edge_pair {
     const edge* self;
     const edge* world;
+    bool joined = false;
   };
   const move_lattice& lattice_;
   std::vector<edge_pair> refused_;
-  std::vector<std::vector<convex_cell>> choices_;
-  int lowerings_ = 0;
+  std::vector<std::vector<convex_cell>> joined_;  // the clear cells of the pairs that refused again
   bool gave_up_ = false;
 };
 

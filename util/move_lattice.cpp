@@ -78,14 +78,15 @@ struct floor_line {
 
   bool holds(wide_int k) const { return p * k + q * floor_div(a * k, b) + s >= 0; }
 
-  // How many k from first to last have f(k) >= 0. Where a * k / b stands further than a unit
-  // from the line f = 0, every k or none does; between, the floor of a * k / b lies on the
-  // line or a unit off it, and a sum of two floors counts the k that lie on the right side.
-  wide_int count(wide_int first, wide_int last) const {
-    if (last < first) return 0;
-    if (q == 0) return count_linear(first, last);
-    // lambda * k against bounds decides where f(k) >= 0 for every k ("all"), for none, or
-    // depends on the floor ("between").
+  // The k from first to last split by what decides f(k) >= 0 (for q != 0): where a * k / b
+  // stands further than a unit from the line f = 0, every k holds ("all") or none does;
+  // between, the floor of a * k / b lies on the line or a unit off it.
+  struct stretches {
+    wide_int all_first, all_last, between_first, between_last;
+  };
+  stretches split(wide_int first, wide_int last) const {
+    // lambda * k against bounds decides where f(k) >= 0 for every k, for none, or depends on
+    // the floor.
     const wide_int lambda = p * b + q * a;
     const wide_int all_from = q > 0 ? q * b - b * s : -b * s;
     const wide_int some_from = q > 0 ? -b * s : q * b - b * s + 1;
@@ -93,16 +94,35 @@ struct floor_line {
     const auto [some_first, some_last] = solutions(lambda, some_from, first, last);
     // The "between" stretch is the part of the "some" stretch outside the "all" one; the two
     // share one end, as the "all" stretch lies inside the "some" one.
-    wide_int between_first = some_first, between_last = some_last;
+    stretches result{all_first, all_last, some_first, some_last};
     if (all_first <= all_last) {
       if (all_first == some_first) {
-        between_first = all_last + 1;
+        result.between_first = all_last + 1;
       } else {
-        between_last = all_first - 1;
+        result.between_last = all_first - 1;
       }
     }
-    const wide_int whole = all_last >= all_first ? all_last - all_first + 1 : 0;
-    return whole + count_between(between_first, between_last);
+    return result;
+  }
+
+  // How many k from first to last have f(k) >= 0.
+  wide_int count(wide_int first, wide_int last) const {
+    if (last < first) return 0;
+    if (q == 0) return count_linear(first, last);
+    const stretches parts = split(first, last);
+    const wide_int all =
+        parts.all_last >= parts.all_first ? parts.all_last - parts.all_first + 1 : 0;
+    return all + count_between(parts.between_first, parts.between_last);
+  }
+
+  // Between, f(k) >= 0 holds exactly when floor(a k / b) equals the nearest whole value on
+  // the right side of the line, so each k adds 1 or 0 to a sum of two floors.
+  wide_int count_between(wide_int first, wide_int last) const {
+    if (last < first) return 0;
+    const wide_int n = last - first + 1;
+    const wide_int steps = floor_sum_between(first, last, b, a, 0);
+    if (q > 0) return steps + floor_sum_between(first, last, q, p, s) + n;
+    return floor_sum_between(first, last, -q, p, s) - steps + n;
   }
 
  private:
@@ -119,16 +139,6 @@ struct floor_line {
     if (lambda == 0) return bound <= 0 ? std::pair{first, last} : std::pair{last + 1, last};
     if (lambda > 0) return {std::max(first, ceil_div(bound, lambda)), last};
     return {first, std::min(last, floor_div(bound, lambda))};
-  }
-
-  // Between, f(k) >= 0 holds exactly when floor(a k / b) equals the nearest whole value on
-  // the right side of the line, so each k adds 1 or 0.
-  wide_int count_between(wide_int first, wide_int last) const {
-    if (last < first) return 0;
-    const wide_int n = last - first + 1;
-    const wide_int steps = floor_sum_between(first, last, b, a, 0);
-    if (q > 0) return steps + floor_sum_between(first, last, q, p, s) + n;
-    return floor_sum_between(first, last, -q, p, s) - steps + n;
   }
 };
 
@@ -232,29 +242,48 @@ class floor_cell {
 // usually among the first few.
 constexpr int tried_first = 8;
 
-// The largest k from 0 to top where holds(k), found by counts: count(first, last) says how many
-// k between first and last hold. -1 when none does.
+// The largest k from first to top where holds(k), found by counts: count(from, to) says how
+// many k between from and to hold. -1 when none does.
 template <typename Holds, typename Count>
-wide_int last_holding(wide_int top, Holds holds, Count count) {
-  const wide_int tried_down_to = std::max<wide_int>(0, top - tried_first + 1);
+wide_int last_holding(wide_int first, wide_int top, Holds holds, Count count) {
+  const wide_int tried_down_to = std::max<wide_int>(first, top - tried_first + 1);
   for (wide_int k = top; k >= tried_down_to; --k) {
     if (holds(k)) return k;
   }
   const wide_int last = tried_down_to - 1;
-  if (last < 0) return -1;
-  // Counts from 0 to each k, so that count(k, last) = total - before(k).
-  const wide_int total = count(0, last);
+  if (last < first) return -1;
+  // Counts from first to each k, so that count(k, last) = total - before(k).
+  const wide_int total = count(first, last);
   if (total == 0) return -1;
-  wide_int low = 0, high = last;  // the answer lies between them
+  wide_int low = first, high = last;  // the answer lies between them
   while (low < high) {
     const wide_int middle = low + (high - low + 1) / 2;
-    if (total - count(0, middle - 1) > 0) {
+    if (total - count(first, middle - 1) > 0) {
       low = middle;
     } else {
       high = middle - 1;
     }
   }
   return low;
+}
+
+// The largest k from 0 to top where `line` holds, -1 when none does: the top of the stretch
+// where every k holds, or a k found by counts in the stretch above it where the floor decides.
+wide_int last_holding(const floor_line& line, wide_int top) {
+  const auto holds = [&](wide_int k) { return line.holds(k); };
+  if (line.q == 0) {
+    return last_holding(0, top, holds,
+                        [&](wide_int first, wide_int last) { return line.count(first, last); });
+  }
+  const floor_line::stretches parts = line.split(0, top);
+  wide_int best = parts.all_last >= parts.all_first ? parts.all_last : -1;
+  if (parts.between_first <= parts.between_last && parts.between_last > best) {
+    best = std::max(best, last_holding(parts.between_first, parts.between_last, holds,
+                                       [&](wide_int first, wide_int last) {
+                                         return line.count_between(first, last);
+                                       }));
+  }
+  return best;
 }
 
 // A cell of one family, with how many of the family's moves up to the top it holds.
@@ -313,8 +342,8 @@ lattice_vec move_lattice::previous(lattice_vec v) const {
   return from_frame(best);
 }
 
-template <typename Count>
-bool move_lattice::last_where(lattice_vec v, const linear_form& form, Count count,
+template <typename Last>
+bool move_lattice::last_where(lattice_vec v, const linear_form& form, Last last,
                               lattice_vec& found) const {
   const lattice_vec at = to_frame(v);
   const linear_form f = form_in_frame(form);
@@ -327,20 +356,14 @@ bool move_lattice::last_where(lattice_vec v, const linear_form& form, Count coun
     any = true;
   };
   if (long_ == 0) {
-    if (count(floor_line{0, 0, 0, 1, f.offset}, 0, 0) > 0) consider({0, 0});
+    if (last(floor_line{0, 0, 0, 1, f.offset}, 0) == 0) consider({0, 0});
   } else {
     // The moves (i, floor(i * short / long)) for i up to v's x ...
-    const floor_line by_x{f.x, f.y, short_, long_, f.offset};
-    const wide_int i = last_holding(
-        at.x, [&](wide_int k) { return count(by_x, k, k) > 0; },
-        [&](wide_int first, wide_int last) { return count(by_x, first, last); });
+    const wide_int i = last(floor_line{f.x, f.y, short_, long_, f.offset}, at.x);
     if (i >= 0) consider({i, floor_div(i * short_, long_)});
     // ... and (floor(j * long / short), j) for j up to v's y.
     if (short_ > 0) {
-      const floor_line by_y{f.y, f.x, long_, short_, f.offset};
-      const wide_int j = last_holding(
-          at.y, [&](wide_int k) { return count(by_y, k, k) > 0; },
-          [&](wide_int first, wide_int last) { return count(by_y, first, last); });
+      const wide_int j = last(floor_line{f.y, f.x, long_, short_, f.offset}, at.y);
       if (j >= 0) consider({floor_div(j * long_, short_), j});
     }
   }
@@ -351,11 +374,7 @@ bool move_lattice::last_where(lattice_vec v, const linear_form& form, Count coun
 bool move_lattice::last_where_nonnegative(lattice_vec v, const linear_form& form,
                                           lattice_vec& found) const {
   return last_where(
-      v, form,
-      [](const floor_line& line, wide_int first, wide_int last) {
-        if (first == last) return wide_int{line.holds(first)};
-        return line.count(first, last);
-      },
+      v, form, [](const floor_line& line, wide_int top) { return last_holding(line, top); },
       found);
 }
 
@@ -364,11 +383,14 @@ bool move_lattice::last_where_zero(lattice_vec v, const linear_form& form,
   // Zero is at least 0 and not at least 1.
   return last_where(
       v, form,
-      [](const floor_line& line, wide_int first, wide_int last) {
+      [](const floor_line& line, wide_int top) {
         floor_line above = line;
         above.s -= 1;
-        if (first == last) return wide_int{line.holds(first) && !above.holds(first)};
-        return line.count(first, last) - above.count(first, last);
+        return last_holding(
+            0, top, [&](wide_int k) { return line.holds(k) && !above.holds(k); },
+            [&](wide_int first, wide_int last) {
+              return line.count(first, last) - above.count(first, last);
+            });
       },
       found);
 }
@@ -423,7 +445,7 @@ move_lattice::search move_lattice::last_in_every(
     }
     for (const counted_cell& cell : cells) {
       const wide_int k = last_holding(
-          top, [&](wide_int place) { return cell.cell.holds(place); },
+          0, top, [&](wide_int place) { return cell.cell.holds(place); },
           [&](wide_int first, wide_int last) { return cell.cell.count(first, last); });
       if (k < 0) continue;
       const lattice_vec move =

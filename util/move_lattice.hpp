@@ -69,8 +69,9 @@ class move_lattice {
   lattice_vec to_frame(lattice_vec v) const;
   lattice_vec from_frame(lattice_vec v) const;
   linear_form form_in_frame(const linear_form& form) const;
-  template <typename Count>
-  bool last_where(lattice_vec v, const linear_form& form, Count count, lattice_vec& found) const;
+  // `last(line, top)` gives the largest k up to top of a family's floor line that is wanted.
+  template <typename Last>
+  bool last_where(lattice_vec v, const linear_form& form, Last last, lattice_vec& found) const;
 
   wide_int long_ = 0;
   wide_int short_ = 0;

@@ -187,6 +187,15 @@ TEST(MoveLattice, ABandAlongALongMove) {
   ASSERT_EQ(lattice.last_in_every({m.x, m.y}, {{{below}}, {{before_end}}}, 64, found),
             move_lattice::search::found);
   EXPECT_EQ(found, (lattice_vec{300001, 300000}));
+  // Above or below the line, each way split in two at x = 300001: four cells hold moves, more
+  // than a limit of three allows.
+  const linear_form past_end{1, 0, -300002};
+  const std::vector<tolvane::convex_cell> split = {{above, before_end}, {above, past_end},
+                                                   {below, before_end}, {below, past_end}};
+  EXPECT_EQ(lattice.last_in_every({m.x, m.y}, {split}, 3, found),
+            move_lattice::search::too_many_cells);
+  ASSERT_EQ(lattice.last_in_every({m.x, m.y}, {split}, 4, found), move_lattice::search::found);
+  EXPECT_EQ(found, (lattice_vec{m.x, m.y}));
 }
 
 }  // namespace

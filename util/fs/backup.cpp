@@ -6,6 +6,7 @@
 
 #include <boost/filesystem/operations.hpp>
 #include <cerrno>
+#include <string>
 
 #include "util/fs/file_permissions.hpp"
 #include "util/fs/sticky_folder.hpp"
@@ -32,36 +33,33 @@ class open_file {
   const int descriptor;
 };
 
-// Opens the regular file `name` for reading, never through a link, and never waiting for a
-// writer as a named pipe would. Returns -1 with `code` set on failure.
-int open_regular_file(const bfs::path& name, boost::system::error_code& code) {
-  const int descriptor =
-      ::open(name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (descriptor < 0) {
-    code = last_error();
+// The name under /proc of the open file `descriptor`: opening or linking it reaches that very
+// file, also once its own name holds another file or none.
+std::string descriptor_name(int descriptor) {
+  return "/proc/self/fd/" + std::to_string(descriptor);
+}
+
+// Opens for reading the regular file `entry` is open on (without access, as O_PATH gives).
+// Returns -1 with `code` set on failure.
+int open_for_reading(int entry, const struct stat& info, boost::system::error_code& code) {
+  // A named pipe or a device would wait for a writer, or act on being opened.
+  if (!S_ISREG(info.st_mode)) {
+    code = make_error_code(boost::system::errc::operation_not_supported);
     return -1;
   }
-  struct stat info;
-  if (::fstat(descriptor, &info) != 0) {
-    code = last_error();
-  } else if (!S_ISREG(info.st_mode)) {
-    code = make_error_code(boost::system::errc::operation_not_supported);
-  } else if (::fcntl(descriptor, F_SETFL, 0) != 0) {  // reads wait for the disk again
-    code = last_error();
-  }
-  if (!code) return descriptor;
-  ::close(descriptor);
-  return -1;
+  const int descriptor = ::open(descriptor_name(entry).c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
+  if (descriptor < 0) code = last_error();
+  return descriptor;
 }
 
 // A copy under a name of its own beside the backup, whole on disk, or nothing at all. Returns
 // the name used (the last one tried on failure).
-bfs::path copy_beside(const bfs::path& target, const bfs::path& backup, copy_function copy,
-                      boost::system::error_code& code) {
+bfs::path copy_beside(int entry, const struct stat& info, const bfs::path& backup,
+                      copy_function copy, boost::system::error_code& code) {
   code.clear();
   // Permissions and bytes come from one open file: read by name, they could belong to two
   // versions of it, and a secret version would be kept at a public version's mode.
-  const open_file source(open_regular_file(target, code));
+  const open_file source(open_for_reading(entry, info, code));
   if (code) return backup;
   file_permissions permissions;
   if (!read_permissions(source.descriptor, permissions)) {
@@ -99,9 +97,18 @@ file_identity identify(const bfs::path& name) {
 
 }  // namespace
 
-void hard_link(const bfs::path& from, const bfs::path& to, boost::system::error_code& code) {
-  // Without AT_SYMLINK_FOLLOW a link is linked itself, never the file it names.
-  if (::linkat(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), 0) != 0) code = last_error();
+void hard_link(int source, const bfs::path& to, boost::system::error_code& code) {
+  // A process that may act on any file's descriptor links it directly.
+  if (::linkat(source, "", AT_FDCWD, to.c_str(), AT_EMPTY_PATH) == 0) return;
+  if (errno != EEXIST) {
+    // Others link it through its name under /proc, which is followed to the open file itself:
+    // a link opened with O_PATH | O_NOFOLLOW is linked itself, never the file it names.
+    if (::linkat(AT_FDCWD, descriptor_name(source).c_str(), AT_FDCWD, to.c_str(),
+                 AT_SYMLINK_FOLLOW) == 0) {
+      return;
+    }
+  }
+  code = last_error();
 }
 
 void copy_contents(int source, unique_file& to, boost::system::error_code& code) {
@@ -119,11 +126,14 @@ void copy_contents(int source, unique_file& to, boost::system::error_code& code)
 
 void keep_backup(const bfs::path& target, const bfs::path& backup, link_function link,
                  copy_function copy) {
-  struct stat entry;
-  if (::lstat(target.c_str(), &entry) != 0) {
+  // Everything below acts on the file opened here, whatever takes its name meanwhile (another
+  // saver's rename): an owner looked up by name could be another file's than the one linked.
+  const open_file entry(::open(target.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+  struct stat info;
+  if (entry.descriptor < 0 || ::fstat(entry.descriptor, &info) != 0) {
     throw bfs::filesystem_error("Cannot back up the file", target, backup, last_error());
   }
-  if (S_ISDIR(entry.st_mode)) {
+  if (S_ISDIR(info.st_mode)) {
     throw bfs::filesystem_error("Cannot back up a folder", target, backup,
                                 make_error_code(boost::system::errc::is_a_directory));
   }
@@ -132,11 +142,11 @@ void keep_backup(const bfs::path& target, const bfs::path& backup, link_function
   // A hard link belongs to the owner of the file it links. One that this process could not take
   // out of the folder again would stay beside the backup whenever the rename over it fails or
   // changes nothing: a copy, which is ours, is made instead.
-  if (may_remove_entry(backup.parent_path(), entry.st_uid)) {
+  if (may_remove_entry(backup.parent_path(), info.st_uid)) {
     made = create_with_unique_name(
         backup,
         [&](const bfs::path& name, boost::system::error_code& link_code) {
-          link(target, name, link_code);
+          link(entry.descriptor, name, link_code);
         },
         code);
   } else {
@@ -145,11 +155,12 @@ void keep_backup(const bfs::path& target, const bfs::path& backup, link_function
   // A copy of what a link names would put that file's bytes in the link's folder, where nothing
   // hides them as the file's own folder may. A save leaves that file as it is, so its content
   // is not lost without a backup.
-  if (code && S_ISLNK(entry.st_mode)) {
+  if (code && S_ISLNK(info.st_mode)) {
     throw bfs::filesystem_error("Cannot link the link", target, made, code);
   }
-  // File systems without hard links, or a file with too many: a copy keeps the content as well.
-  if (code) made = copy_beside(target, backup, copy, code);
+  // File systems without hard links, a file with too many, or one whose name went to another
+  // file since it was opened: a copy keeps the content as well.
+  if (code) made = copy_beside(entry.descriptor, info, backup, copy, code);
   if (code) throw bfs::filesystem_error("Cannot link or copy the file", target, made, code);
 
   // The name is ours alone while it exists (made exclusively), so what it names now is what

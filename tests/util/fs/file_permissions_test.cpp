@@ -220,7 +220,7 @@ TEST(FilePermissions, AccessListsGoWithTheFileOrOnlyTheOwnerKeepsAccess) {
       if (c.by_copy) {
         tolvane::fs::keep_backup(
             target, target + ".bak",
-            [](const bfs::path&, const bfs::path&, boost::system::error_code& code) {
+            [](int, const bfs::path&, boost::system::error_code& code) {
               code = make_error_code(boost::system::errc::operation_not_permitted);
             });
         return true;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tests/support/run_as_saver.hpp"
+#include "tests/support/scoped_umask.hpp"
 #include "tests/util/fs/fs_fixture.hpp"
 #include "util/fs/backup.hpp"
 #include "util/fs/unique_file.hpp"
@@ -292,6 +293,76 @@ TEST(FilePermissions, ALinksNameIsReplacedByTheSaversOwnFile) {
     EXPECT_EQ(info.st_mode & 07777, c.expected_mode) << c.name << std::oct << ": " << info.st_mode;
     EXPECT_EQ(info.st_uid, c.saved_by_root ? 0 : saver) << c.name;
     EXPECT_EQ(info.st_gid, c.saved_by_root ? 0 : saver_group) << c.name;
+    EXPECT_EQ(acl_of(made), std::string()) << c.name;
+  }
+}
+
+// What a link names narrows the new file's mode by its bits whatever it is, and the saver's
+// umask narrows it as any new file's: a folder's default access list takes neither the umask's
+// place nor goes to the new file, where the users it names could read the saver's new content.
+TEST(FilePermissions, ALinksNewFileTakesTheLinkedBitsAndTheUmaskWhateverTheLinkNames) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to give a folder a default access list";
+  enum class linked_kind { file, pipe, folder, null_device, nothing };
+  struct link_case {
+    const char* name;
+    linked_kind kind;
+    mode_t linked_mode;
+    mode_t umask;
+    bool folder_default_acl;
+    mode_t expected_mode;
+  };
+  const std::vector<link_case> cases = {
+      {"a private pipe", linked_kind::pipe, 0600, 022, false, 0600},
+      {"a pipe open to all", linked_kind::pipe, 0666, 027, false, 0640},
+      {"a private folder", linked_kind::folder, 0700, 022, false, 0600},
+      {"a device open to all", linked_kind::null_device, 0, 022, false, 0644},
+      {"nothing", linked_kind::nothing, 0, 022, false, 0644},
+      {"a group file under a default list", linked_kind::file, 0640, 022, true, 0640},
+      {"a file open to all under a default list", linked_kind::file, 0666, 077, true, 0600},
+      {"a private pipe under a default list", linked_kind::pipe, 0600, 0, true, 0600},
+      {"nothing under a default list", linked_kind::nothing, 0, 077, true, 0600},
+  };
+  const std::string acl = acl_granting_the_saver();
+  for (const link_case& c : cases) {
+    fs_test::temp_dir folder;
+    const std::string linked = folder / "linked/a.dat";
+    bfs::create_directory(folder / "linked");
+    switch (c.kind) {
+      case linked_kind::file:
+        write_file(linked, "secret");
+        break;
+      case linked_kind::pipe:
+        ASSERT_EQ(mkfifo(linked.c_str(), 0600), 0) << c.name;
+        break;
+      case linked_kind::folder:
+        bfs::create_directory(linked);
+        break;
+      case linked_kind::null_device:
+      case linked_kind::nothing:
+        break;
+    }
+    if (c.linked_mode != 0) {
+      ASSERT_EQ(chmod(linked.c_str(), c.linked_mode), 0) << c.name;
+    }
+    const std::string target = folder / "a.dat";
+    bfs::create_symlink(c.kind == linked_kind::null_device ? "/dev/null" : linked, target);
+    if (c.folder_default_acl &&
+        setxattr(folder.str().c_str(), "system.posix_acl_default", acl.data(), acl.size(), 0) !=
+            0) {
+      continue;  // the file system keeps no access lists
+    }
+    {
+      const test_support::scoped_umask mask(c.umask);
+      ASSERT_TRUE(make_replacement(target)) << c.name;
+    }
+
+    std::string made;
+    for (const std::string& name : names_in(folder.str())) {
+      if (name.rfind("a.dat.made.", 0) == 0) made = folder / name;
+    }
+    struct stat info {};
+    ASSERT_EQ(lstat(made.c_str(), &info), 0) << c.name;
+    EXPECT_EQ(info.st_mode & 07777, c.expected_mode) << c.name << std::oct << ": " << info.st_mode;
     EXPECT_EQ(acl_of(made), std::string()) << c.name;
   }
 }

@@ -44,6 +44,14 @@ std::string made_beside(const fs_test::temp_dir& folder, const std::string& old_
   return std::string();
 }
 
+// The file make_replacement made in `folder` for its entry `target`, whatever else is there.
+std::string made_by_make_replacement(const fs_test::temp_dir& folder, const std::string& target) {
+  for (const std::string& name : names_in(folder.str())) {
+    if (name.rfind(target + ".made.", 0) == 0) return folder / name;
+  }
+  return std::string();
+}
+
 // The access list of a file with owner-only rights for its owner and group, and read rights
 // for the saver by name, in the file system's encoding.
 std::string acl_granting_the_saver() {
@@ -284,10 +292,7 @@ TEST(FilePermissions, ALinksNameIsReplacedByTheSaversOwnFile) {
     if (status == unreachable) GTEST_SKIP() << "the saver cannot reach " << folder.str();
     ASSERT_EQ(status, 0) << c.name;
 
-    std::string made;
-    for (const std::string& name : names_in(folder.str())) {
-      if (name.rfind("a.dat.made.", 0) == 0) made = folder / name;
-    }
+    const std::string made = made_by_make_replacement(folder, "a.dat");
     struct stat info {};
     ASSERT_EQ(lstat(made.c_str(), &info), 0) << c.name;
     EXPECT_EQ(info.st_mode & 07777, c.expected_mode) << c.name << std::oct << ": " << info.st_mode;
@@ -356,10 +361,7 @@ TEST(FilePermissions, ALinksNewFileTakesTheLinkedBitsAndTheUmaskWhateverTheLinkN
       ASSERT_TRUE(make_replacement(target)) << c.name;
     }
 
-    std::string made;
-    for (const std::string& name : names_in(folder.str())) {
-      if (name.rfind("a.dat.made.", 0) == 0) made = folder / name;
-    }
+    const std::string made = made_by_make_replacement(folder, "a.dat");
     struct stat info {};
     ASSERT_EQ(lstat(made.c_str(), &info), 0) << c.name;
     EXPECT_EQ(info.st_mode & 07777, c.expected_mode) << c.name << std::oct << ": " << info.st_mode;

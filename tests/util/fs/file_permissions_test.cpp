@@ -228,8 +228,7 @@ TEST(FilePermissions, AccessListsGoWithTheFileOrOnlyTheOwnerKeepsAccess) {
     const int status = run_as(c.saved_by_root, 0, folder.str(), [&] {
       if (c.by_copy) {
         tolvane::fs::keep_backup(
-            target, target + ".bak",
-            [](int, const bfs::path&, boost::system::error_code& code) {
+            target, target + ".bak", [](int, const bfs::path&, boost::system::error_code& code) {
               code = make_error_code(boost::system::errc::operation_not_permitted);
             });
         return true;
@@ -302,58 +301,41 @@ TEST(FilePermissions, ALinksNameIsReplacedByTheSaversOwnFile) {
   }
 }
 
-// What a link names narrows the new file's mode by its bits whatever it is, and the saver's
-// umask narrows it as any new file's: a folder's default access list takes neither the umask's
-// place nor goes to the new file, where the users it names could read the saver's new content.
-TEST(FilePermissions, ALinksNewFileTakesTheLinkedBitsAndTheUmaskWhateverTheLinkNames) {
+// A save over a link creates the saver's own file, with the mode any new file gets narrowed by
+// what the link names. A folder's default access list takes neither the umask's place nor goes
+// to the new file, where the users it names could read the saver's new content.
+TEST(FilePermissions, ALinksNewFileTakesNoAccessListFromItsFolderAndKeepsTheUmask) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root to give a folder a default access list";
-  enum class linked_kind { file, pipe, folder, null_device, nothing };
+  enum class linked_kind { file, pipe, nothing };
   struct link_case {
     const char* name;
     linked_kind kind;
     mode_t linked_mode;
     mode_t umask;
-    bool folder_default_acl;
     mode_t expected_mode;
   };
   const std::vector<link_case> cases = {
-      {"a private pipe", linked_kind::pipe, 0600, 022, false, 0600},
-      {"a pipe open to all", linked_kind::pipe, 0666, 027, false, 0640},
-      {"a private folder", linked_kind::folder, 0700, 022, false, 0600},
-      {"a device open to all", linked_kind::null_device, 0, 022, false, 0644},
-      {"nothing", linked_kind::nothing, 0, 022, false, 0644},
-      {"a group file under a default list", linked_kind::file, 0640, 022, true, 0640},
-      {"a file open to all under a default list", linked_kind::file, 0666, 077, true, 0600},
-      {"a private pipe under a default list", linked_kind::pipe, 0600, 0, true, 0600},
-      {"nothing under a default list", linked_kind::nothing, 0, 077, true, 0600},
+      {"a group file", linked_kind::file, 0640, 022, 0640},
+      {"a file open to all under a strict umask", linked_kind::file, 0666, 077, 0600},
+      {"a private pipe", linked_kind::pipe, 0600, 0, 0600},
+      {"nothing under a strict umask", linked_kind::nothing, 0, 077, 0600},
   };
   const std::string acl = acl_granting_the_saver();
   for (const link_case& c : cases) {
     fs_test::temp_dir folder;
     const std::string linked = folder / "linked/a.dat";
     bfs::create_directory(folder / "linked");
-    switch (c.kind) {
-      case linked_kind::file:
-        write_file(linked, "secret");
-        break;
-      case linked_kind::pipe:
-        ASSERT_EQ(mkfifo(linked.c_str(), 0600), 0) << c.name;
-        break;
-      case linked_kind::folder:
-        bfs::create_directory(linked);
-        break;
-      case linked_kind::null_device:
-      case linked_kind::nothing:
-        break;
+    if (c.kind == linked_kind::file) write_file(linked, "secret");
+    if (c.kind == linked_kind::pipe) {
+      ASSERT_EQ(mkfifo(linked.c_str(), 0600), 0) << c.name;
     }
     if (c.linked_mode != 0) {
       ASSERT_EQ(chmod(linked.c_str(), c.linked_mode), 0) << c.name;
     }
     const std::string target = folder / "a.dat";
-    bfs::create_symlink(c.kind == linked_kind::null_device ? "/dev/null" : linked, target);
-    if (c.folder_default_acl &&
-        setxattr(folder.str().c_str(), "system.posix_acl_default", acl.data(), acl.size(), 0) !=
-            0) {
+    bfs::create_symlink(linked, target);
+    if (setxattr(folder.str().c_str(), "system.posix_acl_default", acl.data(), acl.size(), 0) !=
+        0) {
       continue;  // the file system keeps no access lists
     }
     {

@@ -240,6 +240,8 @@ void link_after_their_save(int source, const bfs::path& to, boost::system::error
 // file, linked or copied: a link to theirs could be neither renamed nor removed by the saver.
 TEST(KeepBackup, AFileRenamedOverTheNameDuringTheBackupLeavesNothingBehind) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root to save as another user";
+  // Elsewhere only the file the name holds can be read, and that is theirs by then.
+  if (access("/proc/self/fd", X_OK) != 0) GTEST_SKIP() << "needs /proc to reach an open file";
   struct race_case {
     const char* name;
     bool older_backup_links_the_file;  // a save stopped after its backup

@@ -305,7 +305,6 @@ TEST(FilePermissions, ALinksNameIsReplacedByTheSaversOwnFile) {
 // what the link names. A folder's default access list takes neither the umask's place nor goes
 // to the new file, where the users it names could read the saver's new content.
 TEST(FilePermissions, ALinksNewFileTakesNoAccessListFromItsFolderAndKeepsTheUmask) {
-  if (geteuid() != 0) GTEST_SKIP() << "needs root to give a folder a default access list";
   enum class linked_kind { file, pipe, nothing };
   struct link_case {
     const char* name;

@@ -13,17 +13,18 @@
 
 namespace tolvane::fs {
 
-// Makes a hard link `to` of the entry `from` (a link is linked itself, not followed); reports
-// failure through `code`, errc::file_exists when `to` is taken.
-using link_function = void (*)(const boost::filesystem::path& from,
-                               const boost::filesystem::path& to, boost::system::error_code& code);
+// Makes a hard link `to` of the file open as `source` (opened with O_PATH | O_NOFOLLOW, so a
+// link is linked itself, not followed); reports failure through `code`, errc::file_exists when
+// `to` is taken. A file that has lost its last name can no longer be linked.
+using link_function = void (*)(int source, const boost::filesystem::path& to,
+                               boost::system::error_code& code);
 
 // Writes what the open file `source` holds, from where it is read next, into the new file `to`,
 // which already has the permissions of that same open file; reports failure through `code`.
 using copy_function = void (*)(int source, unique_file& to, boost::system::error_code& code);
 
-void hard_link(const boost::filesystem::path& from, const boost::filesystem::path& to,
-               boost::system::error_code& code);
+// Needs /proc where the process may not link any open file (CAP_DAC_READ_SEARCH).
+void hard_link(int source, const boost::filesystem::path& to, boost::system::error_code& code);
 
 void copy_contents(int source, unique_file& to, boost::system::error_code& code);
 
@@ -34,9 +35,11 @@ void copy_contents(int source, unique_file& to, boost::system::error_code& code)
 // opened once, so it is never open to more users than the version of the file whose bytes it holds,
 // also while the file is being replaced. A link is kept as a link to the same place, never as a
 // copy of the file it names; where it cannot be linked there is no backup. A folder gets no backup.
+// What is kept is the file `target` names when the call begins, opened then: whose owner decides
+// between link and copy is the file linked, whatever another saver renames over `target` meanwhile.
 // Throws boost::filesystem::filesystem_error when no backup could be made; the older backup is then
 // left as it was, and nothing else stays behind. Nothing does either when several savers (threads,
-// processes) back up one file at once.
+// processes, users of one sticky folder) back up one file at once.
 void keep_backup(const boost::filesystem::path& target, const boost::filesystem::path& backup,
                  link_function link = hard_link, copy_function copy = copy_contents);
 

@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
+#include <fstream>
 #include <string>
 #include <utility>
 
@@ -103,8 +105,9 @@ unique_file open_with_mode(const bfs::path& stem, mode_t mode, boost::system::er
 }
 
 // The mode, before the umask, of a file saved under the name of the link `link`. The file sits
-// in the link's folder, where nothing may hide it as the linked file's folder may hide that
-// one: it is the saver's file, made as any new file, only narrowed by the linked file's bits.
+// in the link's folder, where nothing may hide it as the linked thing's folder may hide that
+// one: it is the saver's file, made as any new file, only narrowed by the linked thing's bits,
+// whatever it is (a file, a pipe, a folder, a device).
 mode_t mode_beside_link(const bfs::path& link) {
   struct stat linked;
   if (::stat(link.c_str(), &linked) != 0) {
@@ -112,8 +115,38 @@ mode_t mode_beside_link(const bfs::path& link) {
     // for a private one.
     return errno == ENOENT || errno == ENOTDIR ? 0666 : 0600;
   }
-  if (!S_ISREG(linked.st_mode)) return 0666;
   return linked.st_mode & 0666;
+}
+
+// The umask, read without setting it: umask() does both, and a file another thread made in
+// between would get the wrong mode. Where it cannot be read, the narrowest usual one.
+mode_t current_umask() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("Umask:", 0) != 0) continue;
+    char* end = nullptr;
+    const unsigned long mask = std::strtoul(line.c_str() + 6, &end, 8);
+    if (end != line.c_str() + 6) return static_cast<mode_t>(mask & 0777);
+  }
+  return 077;
+}
+
+// A file to be saved under the name of the link `link`: created private and then given its
+// mode, as a replacement of a regular file is. Created with its mode, it would take the folder's
+// default access list in the umask's place, and with it the users that list names.
+unique_file open_beside_link(const bfs::path& link, const bfs::path& stem,
+                             boost::system::error_code& code) {
+  const mode_t mode = mode_beside_link(link) & ~current_umask();
+  unique_file file = open_with_mode(stem, 0600, code);
+  struct stat made;
+  if (code || ::fstat(file.descriptor(), &made) != 0) return file;
+  file_permissions own;
+  own.owner = made.st_uid;
+  own.group = made.st_gid;
+  own.mode = S_IFREG | mode;
+  take_permissions(file.descriptor(), own);
+  return file;
 }
 
 }  // namespace
@@ -131,7 +164,7 @@ unique_file open_replacement_file(const bfs::path& target, const bfs::path& stem
     if (errno == ENOENT || errno == ENOTDIR) return open_unique_file(stem, code);
     return open_with_mode(stem, 0600, code);
   }
-  if (S_ISLNK(replaced.mode)) return open_with_mode(stem, mode_beside_link(target), code);
+  if (S_ISLNK(replaced.mode)) return open_beside_link(target, stem, code);
   if (!S_ISREG(replaced.mode)) return open_unique_file(stem, code);
   return open_replacement_file(replaced, stem, code);
 }

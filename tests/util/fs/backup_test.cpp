@@ -2,13 +2,17 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
+#include <cstdio>
 #include <boost/filesystem/operations.hpp>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "tests/support/run_as_saver.hpp"
 #include "tests/util/fs/fs_fixture.hpp"
 
 namespace {
@@ -19,7 +23,7 @@ using fs_test::write_file;
 namespace bfs = boost::filesystem;
 using tolvane::fs::unique_file;
 
-void no_hard_links(const bfs::path&, const bfs::path&, boost::system::error_code& code) {
+void no_hard_links(int, const bfs::path&, boost::system::error_code& code) {
   code = make_error_code(boost::system::errc::operation_not_permitted);
 }
 
@@ -215,6 +219,68 @@ TEST(KeepBackup, ALinkIsKeptAsALinkNeverAsACopyOfWhatItNames) {
     }
     EXPECT_EQ(names_in(dir.str()), std::vector<std::string>({"a.txt", "a.txt.bak", "hidden"}))
         << c.name;
+  }
+}
+
+// The other user's save of `stolen_name`, which takes the name between the backup's look at the
+// file and its link: their new file, `their_file`, is renamed over it.
+std::string their_file, stolen_name;
+
+void link_after_their_save(int source, const bfs::path& to, boost::system::error_code& code) {
+  if (std::rename(their_file.c_str(), stolen_name.c_str()) != 0) {
+    code = boost::system::error_code(errno, boost::system::system_category());
+    return;
+  }
+  tolvane::fs::hard_link(source, to, code);
+}
+
+// In a folder with the sticky bit owned by another user, the saver may take away only entries of
+// its own, and a hard link belongs to the owner of the file it links. When the other user's save
+// renames a file of theirs over the name during the backup, the backup must still be the saver's
+// file, linked or copied: a link to theirs could be neither renamed nor removed by the saver.
+TEST(KeepBackup, AFileRenamedOverTheNameDuringTheBackupLeavesNothingBehind) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to save as another user";
+  // Elsewhere only the file the name holds can be read, and that is theirs by then.
+  if (access("/proc/self/fd", X_OK) != 0) GTEST_SKIP() << "needs /proc to reach an open file";
+  struct race_case {
+    const char* name;
+    bool older_backup_links_the_file;  // a save stopped after its backup
+  };
+  const std::vector<race_case> cases = {
+      {"the file's last name is taken", false},
+      {"the older backup still links the file", true},
+  };
+  for (const race_case& c : cases) {
+    fs_test::temp_dir folder;
+    ASSERT_TRUE(test_support::give_to_other_user(folder.str(), 01777));
+    their_file = folder / "theirs/a.txt";
+    stolen_name = folder / "a.txt";
+    write_file(their_file, "theirs");
+    // Open to all, as a save of a file open to all makes it: with protected hard links, a file
+    // the saver may not write could not be linked by it at all.
+    ASSERT_TRUE(test_support::give_to_other_user(their_file, 0666));
+    ASSERT_EQ(chmod((folder / "theirs").c_str(), 0777), 0);
+    write_file(stolen_name, "mine");
+    ASSERT_EQ(chown(stolen_name.c_str(), test_support::saver, test_support::saver_group), 0);
+    if (c.older_backup_links_the_file) bfs::create_hard_link(stolen_name, stolen_name + ".bak");
+
+    const int status = test_support::run_as(false, 0, folder.str(), [&] {
+      try {
+        tolvane::fs::keep_backup(stolen_name, stolen_name + ".bak", link_after_their_save);
+      } catch (const bfs::filesystem_error&) {
+        return false;
+      }
+      return true;
+    });
+    if (status == test_support::unreachable) {
+      GTEST_SKIP() << "the saver cannot reach " << folder.str();
+    }
+    EXPECT_EQ(status, 0) << c.name;
+    EXPECT_EQ(names_in(folder.str()), std::vector<std::string>({"a.txt", "a.txt.bak", "theirs"}))
+        << c.name;
+    EXPECT_EQ(read_file(stolen_name), "theirs") << c.name;
+    EXPECT_EQ(read_file(stolen_name + ".bak"), "mine") << c.name;
+    EXPECT_EQ(status_of(stolen_name + ".bak").st_uid, test_support::saver) << c.name;
   }
 }
 

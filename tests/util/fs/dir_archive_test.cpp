@@ -651,8 +651,8 @@ TEST(DirArchiveCrash, WhatAKilledSaveLeavesIsNamedInTheReadme) {
          const bfs::path file = bfs::path(dir) / "f.dat";
          tolvane::fs::keep_backup(
              file, file.string() + ".bak",
-             [](const bfs::path& from, const bfs::path& to, boost::system::error_code& code) {
-               tolvane::fs::hard_link(from, to, code);
+             [](int source, const bfs::path& to, boost::system::error_code& code) {
+               tolvane::fs::hard_link(source, to, code);
                raise(SIGKILL);
              });
        }},

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tests/support/run_as_saver.hpp"
+#include "tests/support/scoped_umask.hpp"
 #include "tests/util/fs/fs_fixture.hpp"
 #include "util/fs/backup.hpp"
 #include "util/fs/unique_file.hpp"
@@ -39,6 +40,14 @@ bool make_replacement(const std::string& target) {
 std::string made_beside(const fs_test::temp_dir& folder, const std::string& old_name) {
   for (const std::string& name : names_in(folder.str())) {
     if (name != old_name) return folder / name;
+  }
+  return std::string();
+}
+
+// The file make_replacement made in `folder` for its entry `target`, whatever else is there.
+std::string made_by_make_replacement(const fs_test::temp_dir& folder, const std::string& target) {
+  for (const std::string& name : names_in(folder.str())) {
+    if (name.rfind(target + ".made.", 0) == 0) return folder / name;
   }
   return std::string();
 }
@@ -219,8 +228,7 @@ TEST(FilePermissions, AccessListsGoWithTheFileOrOnlyTheOwnerKeepsAccess) {
     const int status = run_as(c.saved_by_root, 0, folder.str(), [&] {
       if (c.by_copy) {
         tolvane::fs::keep_backup(
-            target, target + ".bak",
-            [](const bfs::path&, const bfs::path&, boost::system::error_code& code) {
+            target, target + ".bak", [](int, const bfs::path&, boost::system::error_code& code) {
               code = make_error_code(boost::system::errc::operation_not_permitted);
             });
         return true;
@@ -283,15 +291,61 @@ TEST(FilePermissions, ALinksNameIsReplacedByTheSaversOwnFile) {
     if (status == unreachable) GTEST_SKIP() << "the saver cannot reach " << folder.str();
     ASSERT_EQ(status, 0) << c.name;
 
-    std::string made;
-    for (const std::string& name : names_in(folder.str())) {
-      if (name.rfind("a.dat.made.", 0) == 0) made = folder / name;
-    }
+    const std::string made = made_by_make_replacement(folder, "a.dat");
     struct stat info {};
     ASSERT_EQ(lstat(made.c_str(), &info), 0) << c.name;
     EXPECT_EQ(info.st_mode & 07777, c.expected_mode) << c.name << std::oct << ": " << info.st_mode;
     EXPECT_EQ(info.st_uid, c.saved_by_root ? 0 : saver) << c.name;
     EXPECT_EQ(info.st_gid, c.saved_by_root ? 0 : saver_group) << c.name;
+    EXPECT_EQ(acl_of(made), std::string()) << c.name;
+  }
+}
+
+// A save over a link creates the saver's own file, with the mode any new file gets narrowed by
+// what the link names. A folder's default access list takes neither the umask's place nor goes
+// to the new file, where the users it names could read the saver's new content.
+TEST(FilePermissions, ALinksNewFileTakesNoAccessListFromItsFolderAndKeepsTheUmask) {
+  enum class linked_kind { file, pipe, nothing };
+  struct link_case {
+    const char* name;
+    linked_kind kind;
+    mode_t linked_mode;
+    mode_t umask;
+    mode_t expected_mode;
+  };
+  const std::vector<link_case> cases = {
+      {"a group file", linked_kind::file, 0640, 022, 0640},
+      {"a file open to all under a strict umask", linked_kind::file, 0666, 077, 0600},
+      {"a private pipe", linked_kind::pipe, 0600, 0, 0600},
+      {"nothing under a strict umask", linked_kind::nothing, 0, 077, 0600},
+  };
+  const std::string acl = acl_granting_the_saver();
+  for (const link_case& c : cases) {
+    fs_test::temp_dir folder;
+    const std::string linked = folder / "linked/a.dat";
+    bfs::create_directory(folder / "linked");
+    if (c.kind == linked_kind::file) write_file(linked, "secret");
+    if (c.kind == linked_kind::pipe) {
+      ASSERT_EQ(mkfifo(linked.c_str(), 0600), 0) << c.name;
+    }
+    if (c.linked_mode != 0) {
+      ASSERT_EQ(chmod(linked.c_str(), c.linked_mode), 0) << c.name;
+    }
+    const std::string target = folder / "a.dat";
+    bfs::create_symlink(linked, target);
+    if (setxattr(folder.str().c_str(), "system.posix_acl_default", acl.data(), acl.size(), 0) !=
+        0) {
+      continue;  // the file system keeps no access lists
+    }
+    {
+      const test_support::scoped_umask mask(c.umask);
+      ASSERT_TRUE(make_replacement(target)) << c.name;
+    }
+
+    const std::string made = made_by_make_replacement(folder, "a.dat");
+    struct stat info {};
+    ASSERT_EQ(lstat(made.c_str(), &info), 0) << c.name;
+    EXPECT_EQ(info.st_mode & 07777, c.expected_mode) << c.name << std::oct << ": " << info.st_mode;
     EXPECT_EQ(acl_of(made), std::string()) << c.name;
   }
 }

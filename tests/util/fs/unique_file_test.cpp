@@ -62,7 +62,16 @@ TEST(UniqueFile, NewFilesTakeTheUmask) {
 // links followed, and can be written even when they deny writing; where no regular file is
 // replaced it is made as any new file.
 TEST(UniqueFile, ReplacementsTakeTheReplacedFilesPermissions) {
-  enum class replaced { file, nothing, folder, link_to_file, dangling_link };
+  enum class replaced {
+    file,
+    nothing,
+    folder,
+    link_to_file,
+    link_to_pipe,
+    link_to_folder,
+    link_to_device,
+    dangling_link
+  };
   struct replacement_case {
     const char* name;
     replaced target;
@@ -83,6 +92,11 @@ TEST(UniqueFile, ReplacementsTakeTheReplacedFilesPermissions) {
       {"folder", replaced::folder, 0700, 022, 0644},
       {"link to a private file", replaced::link_to_file, 0600, 022, 0600},
       {"dangling link", replaced::dangling_link, 0, 022, 0644},
+      // Whatever a link names, its bits say whom it is meant for.
+      {"link to a private pipe", replaced::link_to_pipe, 0600, 022, 0600},
+      {"link to a private folder", replaced::link_to_folder, 0700, 022, 0600},
+      {"link to a device open to all", replaced::link_to_device, 0, 022, 0644},
+      {"link to a file open to all under a strict umask", replaced::link_to_file, 0666, 077, 0600},
   };
   for (const replacement_case& c : cases) {
     fs_test::temp_dir dir;
@@ -91,11 +105,16 @@ TEST(UniqueFile, ReplacementsTakeTheReplacedFilesPermissions) {
     if (c.target == replaced::file) fs_test::write_file(target, "old");
     if (c.target == replaced::folder) bfs::create_directory(target);
     if (c.target == replaced::link_to_file) fs_test::write_file(linked, "old");
-    if (c.target == replaced::link_to_file || c.target == replaced::dangling_link) {
-      bfs::create_symlink(linked, target);
+    if (c.target == replaced::link_to_pipe) {
+      ASSERT_EQ(mkfifo(linked.c_str(), 0600), 0);
     }
-    if (c.target_mode != 0)
-      chmod((c.target == replaced::link_to_file ? linked : target).c_str(), c.target_mode);
+    if (c.target == replaced::link_to_folder) bfs::create_directory(linked);
+    const bool is_link =
+        c.target != replaced::file && c.target != replaced::nothing && c.target != replaced::folder;
+    if (is_link) {
+      bfs::create_symlink(c.target == replaced::link_to_device ? "/dev/null" : linked, target);
+    }
+    if (c.target_mode != 0) chmod((is_link ? linked : target).c_str(), c.target_mode);
 
     boost::system::error_code code;
     tolvane::fs::unique_file file = [&] {

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sodium.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -118,26 +119,32 @@ mode_t mode_beside_link(const bfs::path& link) {
   return linked.st_mode & 0666;
 }
 
-// The umask, read without setting it: umask() does both, and a file another thread made in
-// between would get the wrong mode. Where it cannot be read, the narrowest usual one.
+// The umask of the calling thread, read without setting it: umask() does both, and a file
+// another thread made in between would get the wrong mode. A thread may have a umask of its own
+// (after unsharing its file-system attributes), and the process's own entry loses its umask once
+// the first thread ends, so the thread's entry is read. Where it cannot be read, the narrowest
+// usual one.
 mode_t current_umask() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.rfind("Umask:", 0) != 0) continue;
-    char* end = nullptr;
-    const unsigned long mask = std::strtoul(line.c_str() + 6, &end, 8);
-    if (end != line.c_str() + 6) return static_cast<mode_t>(mask & 0777);
+  for (const std::string& status :
+       {std::string("/proc/thread-self/status"),
+        "/proc/self/task/" + std::to_string(::syscall(SYS_gettid)) + "/status"}) {
+    std::ifstream in(status);
+    std::string line;
+    while (std::getline(in, line)) {
+      if (line.rfind("Umask:", 0) != 0) continue;
+      char* end = nullptr;
+      const unsigned long mask = std::strtoul(line.c_str() + 6, &end, 8);
+      if (end != line.c_str() + 6) return static_cast<mode_t>(mask & 0777);
+    }
   }
   return 077;
 }
 
-// A file to be saved under the name of the link `link`: created private and then given its
-// mode, as a replacement of a regular file is. Created with its mode, it would take the folder's
-// default access list in the umask's place, and with it the users that list names.
-unique_file open_beside_link(const bfs::path& link, const bfs::path& stem,
-                             boost::system::error_code& code) {
-  const mode_t mode = mode_beside_link(link) & ~current_umask();
+// A new file of exactly `mode`, created private and then given it, as a replacement of a
+// regular file is. Created with its mode, it would take the folder's default access list in
+// the umask's place, and with it the users that list names.
+unique_file open_with_exact_mode(const bfs::path& stem, mode_t mode,
+                                 boost::system::error_code& code) {
   unique_file file = open_with_mode(stem, 0600, code);
   struct stat made;
   if (code || ::fstat(file.descriptor(), &made) != 0) return file;
@@ -162,9 +169,13 @@ unique_file open_replacement_file(const bfs::path& target, const bfs::path& stem
     // Nothing there yet: a new file, made as any other. A file that is there but cannot be
     // looked at may be private, and so is the new one.
     if (errno == ENOENT || errno == ENOTDIR) return open_unique_file(stem, code);
-    return open_with_mode(stem, 0600, code);
+    return open_with_exact_mode(stem, 0600, code);
   }
-  if (S_ISLNK(replaced.mode)) return open_beside_link(target, stem, code);
+  // A link's name gets the saver's own file, of the mode any new file gets narrowed by what the
+  // link names.
+  if (S_ISLNK(replaced.mode)) {
+    return open_with_exact_mode(stem, mode_beside_link(target) & ~current_umask(), code);
+  }
   if (!S_ISREG(replaced.mode)) return open_unique_file(stem, code);
   return open_replacement_file(replaced, stem, code);
 }

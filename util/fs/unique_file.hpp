@@ -70,11 +70,11 @@ unique_file open_unique_file(const boost::filesystem::path& stem, boost::system:
 // The same for a file that is to be renamed over `target`: when `target` is a regular file, the
 // new file is made private and then given its permissions as far as that widens nobody's access
 // (see take_permissions); where `target` is there but cannot be looked at, the new file stays
-// private; otherwise it is made as any new file. A link is replaced by a file of the saver's own:
-// it takes no owner, group or access list from what the link names, whose bits (whatever it is)
-// only narrow the mode a new file gets, 0666 less the umask; it stays private where that cannot
-// be looked at. It takes no access list from its folder's default either, nor a mode in the
-// umask's place.
+// private, without the folder's default access list; otherwise it is made as any new file. A
+// link is replaced by a file of the saver's own: it takes no owner, group or access list from
+// what the link names, whose bits (whatever it is) only narrow the mode a new file gets, 0666
+// less the saving thread's umask; it stays private where that cannot be looked at. It takes no
+// access list from its folder's default either, nor a mode in the umask's place.
 unique_file open_replacement_file(const boost::filesystem::path& target,
                                   const boost::filesystem::path& stem,
                                   boost::system::error_code& code);

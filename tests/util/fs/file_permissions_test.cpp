@@ -1,12 +1,18 @@
 #include "util/fs/file_permissions.hpp"
 
 #include <gtest/gtest.h>
+#include <pthread.h>
+#include <sched.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cstdint>
+#include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/support/run_as_saver.hpp"
@@ -348,6 +354,95 @@ TEST(FilePermissions, ALinksNewFileTakesNoAccessListFromItsFolderAndKeepsTheUmas
     EXPECT_EQ(info.st_mode & 07777, c.expected_mode) << c.name << std::oct << ": " << info.st_mode;
     EXPECT_EQ(acl_of(made), std::string()) << c.name;
   }
+}
+
+// The mode of the file make_replacement made in `folder` for `target`, 0 when there is none.
+mode_t mode_made(const fs_test::temp_dir& folder, const std::string& target) {
+  struct stat info {};
+  const std::string made = made_by_make_replacement(folder, target);
+  return !made.empty() && lstat(made.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
+}
+
+// Whether the process's own status still shows a umask, which it stops doing once its first
+// thread has ended.
+bool process_shows_umask() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("Umask:", 0) == 0) return true;
+  }
+  return false;
+}
+
+// A save over a link applies the umask of the thread that saves: a thread may have one of its
+// own, and the process's own status loses its umask once the first thread has ended, which
+// must not make the new file narrower or wider than the thread's umask says.
+TEST(FilePermissions, ALinksNewFileTakesTheUmaskOfTheSavingThread) {
+  const auto link_to_open_file = [](const fs_test::temp_dir& folder) {
+    write_file(folder / "linked", "shared");
+    EXPECT_EQ(chmod((folder / "linked").c_str(), 0666), 0);
+    bfs::create_symlink("linked", folder / "a.dat");
+    return folder / "a.dat";
+  };
+  const test_support::scoped_umask mask(022);
+
+  // A thread with a umask of its own, stricter than the process's.
+  fs_test::temp_dir own;
+  const std::string own_target = link_to_open_file(own);
+  bool unshared = false, saved = false;
+  std::thread saver_thread([&] {
+    unshared = unshare(CLONE_FS) == 0;
+    if (!unshared) return;
+    umask(077);
+    saved = make_replacement(own_target);
+  });
+  saver_thread.join();
+  if (unshared) {
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(mode_made(own, "a.dat"), 0600u) << std::oct << mode_made(own, "a.dat");
+  }
+
+  // A process whose first thread has ended: a child's main thread leaves, another saves.
+  fs_test::temp_dir orphaned;
+  static std::string orphaned_target;
+  orphaned_target = link_to_open_file(orphaned);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    pthread_t thread;
+    const auto save = [](void*) -> void* {
+      // Wait, a bounded while, for the first thread to be gone.
+      for (int tries = 0; tries < 5000 && process_shows_umask(); ++tries) usleep(1000);
+      _exit(make_replacement(orphaned_target) ? 0 : 1);
+    };
+    if (pthread_create(&thread, nullptr, save, nullptr) != 0) _exit(2);
+    // Ends this thread alone, without unwinding through the test's frames.
+    syscall(SYS_exit, 0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_EQ(mode_made(orphaned, "a.dat"), 0644u) << std::oct << mode_made(orphaned, "a.dat");
+}
+
+// A file whose permissions cannot be read is replaced by a private file: one that took its
+// folder's default access list would give the users named there a way in as soon as a later
+// save or change of mode opened the group bits. A name too long to look up stands for such a
+// file.
+TEST(FilePermissions, AFileThatCannotBeLookedAtGetsAPrivateFileWithoutTheFoldersList) {
+  fs_test::temp_dir folder;
+  const std::string acl = acl_granting_the_saver();
+  if (setxattr(folder.str().c_str(), "system.posix_acl_default", acl.data(), acl.size(), 0) != 0) {
+    GTEST_SKIP() << "the file system keeps no access lists";
+  }
+  const std::string unreadable = folder / std::string(300, 'a');
+  boost::system::error_code code;
+  tolvane::fs::unique_file file =
+      tolvane::fs::open_replacement_file(unreadable, folder / "a.dat.made", code);
+  ASSERT_FALSE(code) << code.message();
+  ASSERT_TRUE(file.close());
+  EXPECT_EQ(mode_made(folder, "a.dat"), 0600u) << std::oct << mode_made(folder, "a.dat");
+  EXPECT_EQ(acl_of(made_by_make_replacement(folder, "a.dat")), std::string());
 }
 
 }  // namespace

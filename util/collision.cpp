@@ -25,7 +25,18 @@ bool is_zero(vec v) { return v.x == 0 && v.y == 0; }
 vec wide(point p) { return {p.x, p.y}; }
 point narrow(vec v) { return {static_cast<std::int32_t>(v.x), static_cast<std::int32_t>(v.y)}; }
 
-wide_int absolute(wide_int v) { return v < 0 ? -v : v; }
+using uwide = unsigned __int128;
+
+// Coordinates beyond the documented range can take a product or sum past 128 bits, where the
+// results are unspecified: such products and sums wrap around instead of overflowing.
+wide_int wrapping_product(wide_int a, wide_int b) {
+  return static_cast<wide_int>(static_cast<uwide>(a) * static_cast<uwide>(b));
+}
+wide_int wrapping_sum(wide_int a, wide_int b) {
+  return static_cast<wide_int>(static_cast<uwide>(a) + static_cast<uwide>(b));
+}
+
+wide_int absolute(wide_int v) { return v < 0 ? wrapping_product(v, -1) : v; }
 int sign(wide_int v) { return (v > 0) - (v < 0); }
 
 wide_int gcd(wide_int a, wide_int b) {
@@ -107,7 +118,7 @@ contact find_contact(const edge& self, const edge& world, point move) {
     } else {
       result.code = 1;
       result.base = nc;
-      result.numerator = (sb - sc) * (nd - nc);
+      result.numerator = wrapping_product(sb - sc, nd - nc);
       result.denominator = sd - sc;
     }
   } else if (sd >= 0) {
@@ -116,7 +127,7 @@ contact find_contact(const edge& self, const edge& world, point move) {
   } else {
     result.code = 0;
     result.base = nc;
-    result.numerator = (0 - sc) * (nd - nc);
+    result.numerator = wrapping_product(0 - sc, nd - nc);
     result.denominator = sd - sc;
   }
   return result;
@@ -397,13 +408,13 @@ std::pair<bool, boost::rational<std::int32_t>> intersect_edges(const edge& self,
   const contact c = find_contact(self, world, m);
   if (!c.hit) return {false, boost::rational<std::int32_t>()};
   // The quotient's denominator is never 0 (the two ends lie on opposite sides).
-  wide_int numerator = c.base * c.denominator + c.numerator;
+  wide_int numerator = wrapping_sum(wrapping_product(c.base, c.denominator), c.numerator);
   wide_int denominator = c.denominator;
   const wide_int divisor = gcd(absolute(numerator), absolute(denominator));
   numerator /= divisor;
   denominator /= divisor;
   if (denominator < 0) {
-    numerator = -numerator;
+    numerator = wrapping_product(numerator, -1);
     denominator = -denominator;
   }
   if (numerator < INT32_MIN || numerator > INT32_MAX || denominator > INT32_MAX) {
@@ -470,7 +481,10 @@ bool compare_slide_directions(point a, point b, point m) {
   const vec ra = reduced(wide(a)), rb = reduced(wide(b)), rm = reduced(wide(m));
   const wide_int da = dot(rm, ra);
   const wide_int db = dot(rm, rb);
-  return sign(da) * da * da * dot(rb, rb) < sign(db) * db * db * dot(ra, ra);
+  const auto side = [](wide_int along, vec other) {
+    return wrapping_product(wrapping_product(sign(along) * along, along), dot(other, other));
+  };
+  return side(da, rb) < side(db, ra);
 }
 
 point slide_vector(const edge* self, std::size_t self_count, const edge* world,

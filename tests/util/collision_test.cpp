@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <iterator>
 #include <numeric>
@@ -1024,6 +1025,38 @@ TEST(FindCollisions, ShapesInsideOrAcrossTheWorldStillMove) {
                                                  c.world.size(), c.m);
     EXPECT_EQ(result.move, c.expected) << c.name << ": " << result.move.x << "," << result.move.y;
   }
+}
+
+// Beyond +-500000 the results are unspecified, but every 32-bit input must still be handled
+// without overflow or a crash (the sanitizer build reports any): products past 128 bits wrap.
+TEST(FindCollisions, ExtremeCoordinatesAreHandledWithoutOverflow) {
+  constexpr int low = INT32_MIN, high = INT32_MAX;
+  struct extreme_case {
+    edge self, world;
+    point m;
+  };
+  const std::vector<extreme_case> cases = {
+      {{3, -2147483646, 2147483645, -3}, {-2147483646, 2147483645, 2147483646, -2},
+       {2147483645, 2147483646}},
+      {{low, low, high, high}, {high, low, low, high}, {high, low}},
+      {{high, high, low, low}, {low, high, high, low}, {low, high}},
+      {{0, 0, high, 0}, {low, 1, high, 2}, {0, high}},
+      {{low, 0, high, 1}, {0, low, 1, high}, {high, high}},
+      {{high, high - 1, high - 2, high}, {low, low + 2, high, high - 7}, {low, low}},
+  };
+  for (const extreme_case& c : cases) {
+    tolvane::find_collisions(&c.self, 1, &c.world, 1, c.m);
+    tolvane::edge_contact(c.self, c.world, c.m);
+    tolvane::slide_vector(&c.self, 1, &c.world, 1, c.m);
+    tolvane::compare_slide_directions({c.self.x0, c.self.y0}, {c.world.x1, c.world.y1}, c.m);
+    try {
+      tolvane::intersect_edges(c.self, c.world, c.m);
+    } catch (const boost::bad_rational&) {
+      // a distance that does not fit 32-bit parts
+    }
+  }
+  EXPECT_FALSE(tolvane::compare_slide_directions({high, high - 1}, {1, 1}, {high, high - 1}) &&
+               tolvane::compare_slide_directions({1, 1}, {high, high - 1}, {high, high - 1}));
 }
 
 }  // namespace

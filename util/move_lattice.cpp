@@ -149,6 +149,13 @@ struct floor_line {
 // the k above that lower bound less those above that upper bound.
 class floor_cell {
  public:
+  // A stretch of k in which no two bounds cross, with its tightest bounds (null for none).
+  struct stretch {
+    wide_int first, last;
+    const floor_line* lower;
+    const floor_line* upper;
+  };
+
   void add(const floor_line& line) { lines_.push_back(line); }
   void remove_last() { lines_.pop_back(); }
 
@@ -157,19 +164,20 @@ class floor_cell {
                        [&](const floor_line& line) { return line.holds(k); });
   }
 
-  wide_int count(wide_int first, wide_int last) const {
+  // The k from first to last that the bounds on k alone leave, cut where two bounds cross.
+  std::vector<stretch> stretches(wide_int first, wide_int last) const {
     std::vector<const floor_line*> bounds;
     for (const floor_line& line : lines_) {
       if (line.q != 0) {
         bounds.push_back(&line);
         continue;
       }
-      // A bound on k alone narrows the stretch.
       if (line.p > 0) first = std::max(first, ceil_div(-line.s, line.p));
       if (line.p < 0) last = std::min(last, floor_div(line.s, -line.p));
-      if (line.p == 0 && line.s < 0) return 0;
+      if (line.p == 0 && line.s < 0) return {};
     }
-    if (last < first) return 0;
+    if (last < first) return {};
+    bounds = tightest_somewhere(bounds, first, last);
     std::vector<wide_int> ends;  // the last k of each stretch but the final one
     for (std::size_t i = 0; i < bounds.size(); ++i) {
       for (std::size_t j = i + 1; j < bounds.size(); ++j) {
@@ -183,11 +191,39 @@ class floor_cell {
     std::sort(ends.begin(), ends.end());
     ends.erase(std::unique(ends.begin(), ends.end()), ends.end());
     ends.push_back(last);
-    wide_int total = 0, from = first;
+    std::vector<stretch> result;
+    wide_int from = first;
     for (const wide_int to : ends) {
-      total += count_stretch(bounds, from, to);
+      result.push_back(tightest(bounds, from, to));
       from = to + 1;
     }
+    return result;
+  }
+
+  // How many k from first to last, inside one stretch, hold.
+  static wide_int count(const stretch& part, wide_int first, wide_int last) {
+    if (last < first) return 0;
+    const floor_line* lower = part.lower;
+    const floor_line* upper = part.upper;
+    const wide_int size = last - first + 1;
+    if (upper == nullptr) return lower == nullptr ? size : lower->count(first, last);
+    if (lower == nullptr) return upper->count(first, last);
+    // Where the upper bound lies below the lower one no k holds; that can end or start the
+    // stretch only at a k where the two meet.
+    const bool open_at_first = compare(*upper, *lower, first) >= 0;
+    const bool open_at_last = compare(*upper, *lower, last) >= 0;
+    if (open_at_first && open_at_last) {
+      return lower->count(first, last) - (size - upper->count(first, last));
+    }
+    wide_int total = 0;
+    if (open_at_first) total += lower->holds(first) && upper->holds(first);
+    if (open_at_last && last != first) total += lower->holds(last) && upper->holds(last);
+    return total;
+  }
+
+  wide_int count(wide_int first, wide_int last) const {
+    wide_int total = 0;
+    for (const stretch& part : stretches(first, last)) total += count(part, part.first, part.last);
     return total;
   }
 
@@ -206,33 +242,43 @@ class floor_cell {
     return at_first != 0 ? at_first : compare(u, w, last);
   }
 
-  // No two bounds cross strictly inside the stretch from first to last.
-  static wide_int count_stretch(const std::vector<const floor_line*>& bounds, wide_int first,
-                                wide_int last) {
-    const floor_line* lower = nullptr;
-    const floor_line* upper = nullptr;
+  // The bounds that are the tightest of their kind somewhere from first to last. A bound that
+  // another of its kind is as tight as at both ends is no tighter anywhere between, as both are
+  // straight lines; of equal ones the first stays. Most bounds of a cell go, and with them the
+  // crossings that would cut it into stretches.
+  static std::vector<const floor_line*> tightest_somewhere(
+      const std::vector<const floor_line*>& bounds, wide_int first, wide_int last) {
+    std::vector<const floor_line*> kept;
+    for (std::size_t i = 0; i < bounds.size(); ++i) {
+      const floor_line& u = *bounds[i];
+      const int tighter = u.q > 0 ? 1 : -1;  // lower bounds are tighter higher up
+      const bool covered = std::any_of(bounds.begin(), bounds.end(), [&](const floor_line* w) {
+        if (w == &u || (w->q > 0) != (u.q > 0)) return false;
+        const int at_first = compare(*w, u, first) * tighter;
+        const int at_last = compare(*w, u, last) * tighter;
+        if (at_first < 0 || at_last < 0) return false;
+        return at_first > 0 || at_last > 0 || w < &u;
+      });
+      if (!covered) kept.push_back(&u);
+    }
+    return kept;
+  }
+
+  // The stretch from first to last, where no two bounds cross strictly inside.
+  static stretch tightest(const std::vector<const floor_line*>& bounds, wide_int first,
+                          wide_int last) {
+    stretch result{first, last, nullptr, nullptr};
     for (const floor_line* line : bounds) {
-      if (line->q > 0 && (lower == nullptr || compare_over(*line, *lower, first, last) > 0)) {
-        lower = line;
+      if (line->q > 0 &&
+          (result.lower == nullptr || compare_over(*line, *result.lower, first, last) > 0)) {
+        result.lower = line;
       }
-      if (line->q < 0 && (upper == nullptr || compare_over(*line, *upper, first, last) < 0)) {
-        upper = line;
+      if (line->q < 0 &&
+          (result.upper == nullptr || compare_over(*line, *result.upper, first, last) < 0)) {
+        result.upper = line;
       }
     }
-    const wide_int size = last - first + 1;
-    if (upper == nullptr) return lower == nullptr ? size : lower->count(first, last);
-    if (lower == nullptr) return upper->count(first, last);
-    // Where the upper bound lies below the lower one no k holds; that can end or start the
-    // stretch only at a k where the two meet.
-    const bool open_at_first = compare(*upper, *lower, first) >= 0;
-    const bool open_at_last = compare(*upper, *lower, last) >= 0;
-    if (open_at_first && open_at_last) {
-      return lower->count(first, last) - (size - upper->count(first, last));
-    }
-    wide_int total = 0;
-    if (open_at_first) total += lower->holds(first) && upper->holds(first);
-    if (open_at_last && last != first) total += lower->holds(last) && upper->holds(last);
-    return total;
+    return result;
   }
 
   std::vector<floor_line> lines_;
@@ -284,6 +330,19 @@ wide_int last_holding(const floor_line& line, wide_int top) {
                                        }));
   }
   return best;
+}
+
+// The largest k from 0 to top inside `cell`, -1 when none is: the highest stretch that holds
+// any k is searched by counts, with its own two bounds.
+wide_int last_holding(const floor_cell& cell, wide_int top) {
+  const std::vector<floor_cell::stretch> parts = cell.stretches(0, top);
+  for (auto part = parts.rbegin(); part != parts.rend(); ++part) {
+    const wide_int k = last_holding(
+        part->first, part->last, [&](wide_int place) { return cell.holds(place); },
+        [&](wide_int first, wide_int last) { return floor_cell::count(*part, first, last); });
+    if (k >= 0) return k;
+  }
+  return -1;
 }
 
 // A cell of one family, with how many of the family's moves up to the top it holds.
@@ -444,9 +503,7 @@ move_lattice::search move_lattice::last_in_every(
       cells = std::move(next);
     }
     for (const counted_cell& cell : cells) {
-      const wide_int k = last_holding(
-          0, top, [&](wide_int place) { return cell.cell.holds(place); },
-          [&](wide_int first, wide_int last) { return cell.cell.count(first, last); });
+      const wide_int k = last_holding(cell.cell, top);
       if (k < 0) continue;
       const lattice_vec move =
           by_x ? lattice_vec{k, floor_div(k * short_, long_)} : lattice_vec{floor_div(k * long_, short_), k};

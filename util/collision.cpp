@@ -270,7 +270,7 @@ constexpr std::size_t joint_cell_limit = 64;
 // through.
 class lowering {
  public:
-  explicit lowering(const move_lattice& lattice) : lattice_(lattice) {}
+  explicit lowering(const move_lattice& lattice) : lattice_(lattice), joined_(lattice) {}
 
   vec lower(const edge& self, const edge& world, bool faces_m, vec v) {
     const edge_passage passage(self, world, faces_m);
@@ -281,22 +281,14 @@ class lowering {
       refused_.push_back({&self, &world});
       return passage.last_clear(lattice_, v);
     }
-    if (gave_up_) return passage.last_clear(lattice_, v);
-    if (!seen->joined) {
+    if (!gave_up_ && !seen->joined) {
       seen->joined = true;
-      joined_.push_back(passage.clear_cells());
+      gave_up_ = !joined_.join(v, passage.clear_cells(), joint_cell_limit);
     }
     vec found;
-    switch (lattice_.last_in_every(v, joined_, joint_cell_limit, found)) {
-      case move_lattice::search::found:
-        return found;
-      case move_lattice::search::none:  // not reached: the zero move passes nothing
-        return {0, 0};
-      case move_lattice::search::too_many_cells:
-        break;
-    }
-    gave_up_ = true;
-    return passage.last_clear(lattice_, v);
+    if (gave_up_) return passage.last_clear(lattice_, v);
+    // Not reached without a move: the zero move passes nothing.
+    return joined_.last(v, found) ? found : vec{0, 0};
   }
 
  private:
@@ -307,7 +299,7 @@ class lowering {
   };
   const move_lattice& lattice_;
   std::vector<edge_pair> refused_;
-  std::vector<std::vector<convex_cell>> joined_;  // the clear cells of the pairs that refused again
+  joint_cells joined_;  // the moves that the pairs that refused again let through
   bool gave_up_ = false;
 };
 

@@ -9,8 +9,13 @@ namespace {
 
 using uwide = unsigned __int128;
 
+// The quotient rounded down. Most quotients fit 64 bits, where division is many times faster
+// than in 128.
 wide_int floor_div(wide_int a, wide_int b) {
-  const wide_int q = a / b;
+  const auto fits = [](wide_int v) { return v > INT64_MIN && v <= INT64_MAX; };
+  const wide_int q = fits(a) && fits(b) ? wide_int{static_cast<std::int64_t>(a) /
+                                                    static_cast<std::int64_t>(b)}
+                                        : a / b;
   return (q * b != a && ((a < 0) != (b < 0))) ? q - 1 : q;
 }
 
@@ -457,63 +462,89 @@ bool move_lattice::last_where_zero(lattice_vec v, const linear_form& form,
 move_lattice::search move_lattice::last_in_every(
     lattice_vec v, const std::vector<std::vector<convex_cell>>& choices, std::size_t cell_limit,
     lattice_vec& found) const {
-  const lattice_vec at = to_frame(v);
-  bool any = false;
-  lattice_vec best{0, 0};
-  if (long_ == 0) {
-    // Only the zero move, where each form is its offset.
-    for (const std::vector<convex_cell>& cells : choices) {
-      const bool inside_one = std::any_of(cells.begin(), cells.end(), [](const convex_cell& cell) {
-        return std::all_of(cell.begin(), cell.end(),
-                           [](const linear_form& form) { return form.offset >= 0; });
-      });
-      if (!inside_one) return search::none;
-    }
-    found = {0, 0};
-    return search::found;
+  joint_cells joint(*this);
+  for (const std::vector<convex_cell>& entry : choices) {
+    if (!joint.join(v, entry, cell_limit)) return search::too_many_cells;
   }
-  // Each family of moves on its own: the moves (i, floor(i * short / long)) by i, and the moves
-  // (floor(j * long / short), j) by j.
+  return joint.last(v, found) ? search::found : search::none;
+}
+
+// One family of moves, by k up to `top`: the moves (k, floor(k * short / long)), or
+// (floor(k * long / short), k). An m of (0, 0) has one family holding the zero move alone.
+struct joint_cells::family {
+  bool by_x;
+  std::vector<counted_cell> cells;
+};
+
+joint_cells::joint_cells(const move_lattice& lattice) : lattice_(lattice) {
   for (const bool by_x : {true, false}) {
-    if (!by_x && short_ == 0) continue;
+    if (!by_x && lattice.short_ == 0) continue;
+    families_.push_back(std::make_unique<family>(family{by_x, {{floor_cell(), 0}}}));
+  }
+}
+
+joint_cells::~joint_cells() = default;
+
+bool joint_cells::join(lattice_vec v, const std::vector<convex_cell>& entry,
+                       std::size_t cell_limit) {
+  const lattice_vec at = lattice_.to_frame(v);
+  const move_lattice& lattice = lattice_;
+  for (const std::unique_ptr<family>& each : families_) {
+    const bool by_x = each->by_x;
     const wide_int top = by_x ? at.x : at.y;
     const auto family_line = [&](const linear_form& form) {
-      const linear_form f = form_in_frame(form);
-      return by_x ? floor_line{f.x, f.y, short_, long_, f.offset}
-                  : floor_line{f.y, f.x, long_, short_, f.offset};
+      const linear_form f = lattice.form_in_frame(form);
+      // With m = (0, 0) the zero move alone: floor(0 * k / 1) is 0.
+      if (lattice.long_ == 0) return floor_line{f.x, f.y, 0, 1, f.offset};
+      return by_x ? floor_line{f.x, f.y, lattice.short_, lattice.long_, f.offset}
+                  : floor_line{f.y, f.x, lattice.long_, lattice.short_, f.offset};
     };
-    std::vector<counted_cell> cells = {{floor_cell(), top + 1}};
-    for (const std::vector<convex_cell>& entry : choices) {
-      std::vector<counted_cell> next;
-      for (const counted_cell& start : cells) {
-        for (const convex_cell& piece : entry) {
-          counted_cell cell = start;
-          for (const linear_form& form : piece) {
-            cell.cell.add(family_line(form));
-            const wide_int count = cell.cell.count(0, top);
-            // A form every move of the cell meets narrows nothing.
-            if (count == cell.count) cell.cell.remove_last();
-            cell.count = count;
-            if (count == 0) break;
-          }
-          if (cell.count > 0) next.push_back(std::move(cell));
+    std::vector<counted_cell> next;
+    for (counted_cell& start : each->cells) {
+      // Counted anew, as v may have shrunk since the last entry; a cell that held no move
+      // then holds none now, and a form that every move of a cell met still does.
+      start.count = start.cell.count(0, top);
+      if (start.count == 0) continue;
+      for (const convex_cell& piece : entry) {
+        counted_cell cell = start;
+        for (const linear_form& form : piece) {
+          cell.cell.add(family_line(form));
+          const wide_int count = cell.cell.count(0, top);
+          // A form every move of the cell meets narrows nothing.
+          if (count == cell.count) cell.cell.remove_last();
+          cell.count = count;
+          if (count == 0) break;
         }
+        if (cell.count > 0) next.push_back(std::move(cell));
       }
-      if (next.size() > cell_limit) return search::too_many_cells;
-      cells = std::move(next);
     }
-    for (const counted_cell& cell : cells) {
+    if (next.size() > cell_limit) return false;
+    each->cells = std::move(next);
+  }
+  return true;
+}
+
+bool joint_cells::last(lattice_vec v, lattice_vec& found) const {
+  const lattice_vec at = lattice_.to_frame(v);
+  const move_lattice& lattice = lattice_;
+  bool any = false;
+  lattice_vec best{0, 0};
+  for (const std::unique_ptr<family>& each : families_) {
+    const bool by_x = each->by_x;
+    const wide_int top = lattice.long_ == 0 ? 0 : by_x ? at.x : at.y;
+    for (const counted_cell& cell : each->cells) {
       const wide_int k = last_holding(cell.cell, top);
       if (k < 0) continue;
       const lattice_vec move =
-          by_x ? lattice_vec{k, floor_div(k * short_, long_)} : lattice_vec{floor_div(k * long_, short_), k};
+          lattice.long_ == 0 ? lattice_vec{0, 0}
+          : by_x             ? lattice_vec{k, floor_div(k * lattice.short_, lattice.long_)}
+                             : lattice_vec{floor_div(k * lattice.long_, lattice.short_), k};
       if (!any || move.x > best.x || (move.x == best.x && move.y > best.y)) best = move;
       any = true;
     }
   }
-  if (!any) return search::none;
-  found = from_frame(best);
-  return search::found;
+  if (any) found = lattice.from_frame(best);
+  return any;
 }
 
 }  // namespace tolvane

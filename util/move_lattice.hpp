@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "util/image.hpp"
@@ -57,13 +58,12 @@ class move_lattice {
 
   enum class search { found, none, too_many_cells };
   // The longest move at or below v that lies, for every entry of `choices`, in one of that
-  // entry's cells. The entries' cells are intersected with one another, dropping those that
-  // hold no move, so the work grows with the cells that hold moves; past `cell_limit` of them
-  // the search gives up.
+  // entry's cells (see joint_cells); past `cell_limit` cells the search gives up.
   search last_in_every(lattice_vec v, const std::vector<std::vector<convex_cell>>& choices,
                        std::size_t cell_limit, lattice_vec& found) const;
 
  private:
+  friend class joint_cells;
   // The moves are worked on in a frame where m = (long_, short_), long_ >= short_ >= 0; each
   // is (i, floor(i * short_ / long_)) for some i, or (floor(j * long_ / short_), j) for some j.
   lattice_vec to_frame(lattice_vec v) const;
@@ -78,6 +78,31 @@ class move_lattice {
   bool swapped_ = false;  // m's y part is the long one
   int sign_x_ = 1;
   int sign_y_ = 1;
+};
+
+// The moves of a lattice that lie, for each entry joined so far, in one of that entry's convex
+// cells: the entries' cells intersected with one another, dropping those that hold no move at
+// or below the move last asked about. Each entry is joined once and the cells are kept, so
+// joining entry after entry costs one pass over the cells each, and the work grows with the
+// cells that hold moves, not with the number of moves. The move asked about may only shrink
+// from one call to the next.
+class joint_cells {
+ public:
+  explicit joint_cells(const move_lattice& lattice);
+  ~joint_cells();
+  joint_cells(const joint_cells&) = delete;
+  joint_cells& operator=(const joint_cells&) = delete;
+
+  // Joins `entry`, among the moves at or below v; false when more than `cell_limit` cells
+  // would hold moves, and the cells are then of no further use.
+  bool join(lattice_vec v, const std::vector<convex_cell>& entry, std::size_t cell_limit);
+  // The longest move at or below v inside the cells; false when there is none.
+  bool last(lattice_vec v, lattice_vec& found) const;
+
+ private:
+  struct family;
+  const move_lattice& lattice_;
+  std::vector<std::unique_ptr<family>> families_;
 };
 
 }  // namespace tolvane

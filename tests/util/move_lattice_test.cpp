@@ -155,6 +155,18 @@ TEST(MoveLattice, LongestMoveInACellOfEveryEntryMatchesAWalkBack) {
     const int from = random(0, static_cast<int>(moves.size()) - 1);
     const int expected = walk_back(moves, from, inside_all);
     lattice_vec found;
+    // Joined one entry at a time, each at a move no longer than the last, as a search that
+    // lowers its move does: the cells kept from longer moves must still give the answer.
+    tolvane::joint_cells joint(lattice);
+    int place = static_cast<int>(moves.size()) - 1;
+    for (const auto& cells : choices) {
+      place = random(from, place);
+      ASSERT_TRUE(joint.join(as_lattice(moves[place]), cells, 1000));
+    }
+    ASSERT_EQ(joint.last(as_lattice(moves[from]), found), expected >= 0) << "draw " << i;
+    if (expected >= 0) {
+      ASSERT_EQ(found, as_lattice(moves[expected])) << "draw " << i << ", joined in turn";
+    }
     const auto result = lattice.last_in_every(as_lattice(moves[from]), choices, 1000, found);
     ASSERT_EQ(result == move_lattice::search::found, expected >= 0) << "draw " << i;
     if (expected < 0) continue;

@@ -1,49 +1,101 @@
 #include "util/edge_passage.hpp"
 
 #include <algorithm>
+#include <cstdint>
 #include <iterator>
 
 namespace tolvane {
 
 namespace {
 
-using vec = lattice_vec;
+// Vectors and forms in the integer type T: 64 bits where every coordinate is small enough for
+// the products to fit, which is several times faster, else 128.
+template <typename T>
+struct vec_of {
+  T x, y;
+};
 
-vec operator-(vec a, vec b) { return {a.x - b.x, a.y - b.y}; }
-wide_int dot(vec a, vec b) { return a.x * b.x + a.y * b.y; }
-wide_int cross(vec a, vec b) { return a.x * b.y - a.y * b.x; }
-int sign(wide_int v) { return (v > 0) - (v < 0); }
-bool is_zero(vec v) { return v.x == 0 && v.y == 0; }
+template <typename T>
+struct form_of {
+  T x, y, offset;
+  T operator()(vec_of<T> v) const { return x * v.x + y * v.y + offset; }
+};
 
-vec start_of(const edge& e) { return {e.x0, e.y0}; }
-vec end_of(const edge& e) { return {e.x1, e.y1}; }
+template <typename T>
+vec_of<T> operator-(vec_of<T> a, vec_of<T> b) {
+  return {a.x - b.x, a.y - b.y};
+}
+template <typename T>
+T dot(vec_of<T> a, vec_of<T> b) {
+  return a.x * b.x + a.y * b.y;
+}
+template <typename T>
+T cross(vec_of<T> a, vec_of<T> b) {
+  return a.x * b.y - a.y * b.x;
+}
+template <typename T>
+int sign(T v) {
+  return (v > 0) - (v < 0);
+}
+template <typename T>
+bool is_zero(vec_of<T> v) {
+  return v.x == 0 && v.y == 0;
+}
+
+template <typename T>
+vec_of<T> start_of(const edge& e) {
+  return {e.x0, e.y0};
+}
+template <typename T>
+vec_of<T> end_of(const edge& e) {
+  return {e.x1, e.y1};
+}
 
 // The forms of a fixed vector against the move v: dot(axis, v) + offset and the cross products
 // cross(p, v), cross(v, p).
-linear_form along(vec axis, wide_int offset) { return {axis.x, axis.y, offset}; }
-linear_form turning_from(vec p) { return {-p.y, p.x, 0}; }
-linear_form turning_to(vec p) { return {p.y, -p.x, 0}; }
+template <typename T>
+form_of<T> along(vec_of<T> axis, T offset) {
+  return {axis.x, axis.y, offset};
+}
+template <typename T>
+form_of<T> turning_from(vec_of<T> p) {
+  return {-p.y, p.x, 0};
+}
+template <typename T>
+form_of<T> turning_to(vec_of<T> p) {
+  return {p.y, -p.x, 0};
+}
 
 // form > 0, as a form that is >= 0.
-linear_form positive(linear_form form) {
+template <typename T>
+form_of<T> positive(form_of<T> form) {
   form.offset -= 1;
   return form;
 }
 
 // form < 0, as a form that is >= 0.
-linear_form negative(linear_form form) { return {-form.x, -form.y, -form.offset - 1}; }
-
-// The moves world faces: those against its normal.
-linear_form faced_by(const edge& world) {
-  const vec direction = end_of(world) - start_of(world);
-  return negative(along({direction.y, -direction.x}, 0));
+template <typename T>
+form_of<T> negative(form_of<T> form) {
+  return {-form.x, -form.y, -form.offset - 1};
 }
 
+// The moves world faces: those against its normal.
+template <typename T>
+form_of<T> faced_by(const edge& world) {
+  const vec_of<T> direction = end_of<T>(world) - start_of<T>(world);
+  return negative(along<T>({direction.y, -direction.x}, 0));
+}
+
+linear_form widened(form_of<wide_int> form) { return {form.x, form.y, form.offset}; }
+form_of<wide_int> narrowed(const linear_form& form) { return {form.x, form.y, form.offset}; }
+
 // The moves at which self (a to b) lies on world (c to d): the corners of the parallelogram.
+template <typename T>
 struct corners {
-  vec at[4];
+  vec_of<T> at[4];
   corners(const edge& self, const edge& world) {
-    const vec a = start_of(self), b = end_of(self), c = start_of(world), d = end_of(world);
+    const vec_of<T> a = start_of<T>(self), b = end_of<T>(self);
+    const vec_of<T> c = start_of<T>(world), d = end_of<T>(world);
     at[0] = c - a;
     at[1] = c - b;
     at[2] = d - b;
@@ -58,21 +110,22 @@ using kind = edge_passage::kind;
 // it, self lies along world: running opposite ways the two face each other, and leaving the
 // line at all takes self through world; running the same way self lies behind world, and
 // meeting end to end it has nothing to pass through.
-template <typename Sides>
-kind parallel_passage(const edge& self, const edge& world, bool world_faces_m, linear_form& line,
+template <typename T, typename Sides>
+kind parallel_passage(const edge& self, const edge& world, bool world_faces_m, form_of<T>& line,
                       Sides& sides) {
-  const vec self_direction = end_of(self) - start_of(self);
-  const vec world_direction = end_of(world) - start_of(world);
+  using vec = vec_of<T>;
+  const vec self_direction = end_of<T>(self) - start_of<T>(self);
+  const vec world_direction = end_of<T>(world) - start_of<T>(world);
   const vec along_line = is_zero(self_direction) ? world_direction : self_direction;
   if (is_zero(along_line)) return kind::none;
-  const corners c(self, world);
+  const corners<T> c(self, world);
   const auto [first, last] =
       std::minmax_element(std::begin(c.at), std::end(c.at),
                           [&](vec p, vec q) { return dot(p, along_line) < dot(q, along_line); });
   const vec span = *last - *first;
   if (is_zero(span)) return kind::none;
   // cross(span, v - first): which side of the segment's line v lies on.
-  const linear_form side_of_line{-span.y, span.x, -cross(span, *first)};
+  const form_of<T> side_of_line{-span.y, span.x, -cross(span, *first)};
   const int start_side = sign(side_of_line({0, 0}));
   if (start_side == 0) {
     const bool overlap = dot(*first, along_line) < 0 && dot(*last, along_line) > 0;
@@ -82,17 +135,17 @@ kind parallel_passage(const edge& self, const edge& world, bool world_faces_m, l
       return kind::off_line;
     }
     // Of the moves off the line, those world faces.
-    sides(faced_by(world));
+    sides(faced_by<T>(world));
     return kind::convex;
   }
   const int turn = sign(cross(*first, *last));
   if (turn == 0) return kind::none;
-  if (!world_faces_m && !sides(faced_by(world))) return kind::convex;
+  if (!world_faces_m && !sides(faced_by<T>(world))) return kind::convex;
   if (!sides(start_side > 0 ? negative(side_of_line) : positive(side_of_line))) {
     return kind::convex;
   }
   // Between the segment's ends: v turns from first the way last does, and on to last.
-  const linear_form from_first = turning_from(*first), to_last = turning_to(*last);
+  const form_of<T> from_first = turning_from(*first), to_last = turning_to(*last);
   if (!sides(turn > 0 ? positive(from_first) : negative(from_first))) return kind::convex;
   sides(turn > 0 ? positive(to_last) : negative(to_last));
   return kind::convex;
@@ -103,16 +156,17 @@ kind parallel_passage(const edge& self, const edge& world, bool world_faces_m, l
 // where it lies; the origin lies inside both strips only then), so at least one strip leaves
 // the origin on one side: the path must end beyond that side. It must also run between the two rays from the origin that graze the
 // parallelogram; beyond the near side that is the path's last test.
-template <typename Sides>
+template <typename T, typename Sides>
 kind crossing_passage(const edge& self, const edge& world, bool world_faces_m, Sides& sides) {
-  if (!world_faces_m && !sides(faced_by(world))) return kind::convex;
-  const corners c(self, world);
-  const vec self_direction = end_of(self) - start_of(self);
-  const vec world_direction = end_of(world) - start_of(world);
+  using vec = vec_of<T>;
+  if (!world_faces_m && !sides(faced_by<T>(world))) return kind::convex;
+  const corners<T> c(self, world);
+  const vec self_direction = end_of<T>(self) - start_of<T>(self);
+  const vec world_direction = end_of<T>(world) - start_of<T>(world);
   vec away{0, 0};  // points from the origin into the parallelogram's half of the plane
   for (const vec direction : {self_direction, world_direction}) {
     const vec axis{-direction.y, direction.x};
-    wide_int low = dot(c.at[0], axis), high = low;
+    T low = dot(c.at[0], axis), high = low;
     for (const vec corner : c.at) {
       low = std::min(low, dot(corner, axis));
       high = std::max(high, dot(corner, axis));
@@ -131,7 +185,7 @@ kind crossing_passage(const edge& self, const edge& world, bool world_faces_m, S
   // `start`, its edge, the first and last are the grazing rays.
   const vec start{away.y, -away.x};
   const auto earlier = [&](vec p, vec q) {
-    const wide_int turn = cross(p, q);
+    const T turn = cross(p, q);
     if (turn != 0) return turn > 0;
     return dot(p, q) < 0 && dot(start, p) > 0;  // opposite ways along the half-plane's edge
   };
@@ -149,34 +203,42 @@ kind crossing_passage(const edge& self, const edge& world, bool world_faces_m, S
 
 // The passage of self into world, its sides handed to `sides` one by one until it returns
 // false.
-template <typename Sides>
-kind build_passage(const edge& self, const edge& world, bool world_faces_m, linear_form& line,
+template <typename T, typename Sides>
+kind build_passage(const edge& self, const edge& world, bool world_faces_m, form_of<T>& line,
                    Sides&& sides) {
-  const vec self_direction = end_of(self) - start_of(self);
-  const vec world_direction = end_of(world) - start_of(world);
+  using vec = vec_of<T>;
+  const vec self_direction = end_of<T>(self) - start_of<T>(self);
+  const vec world_direction = end_of<T>(world) - start_of<T>(world);
   if (cross(self_direction, world_direction) == 0) {
-    return parallel_passage(self, world, world_faces_m, line, sides);
+    return parallel_passage<T>(self, world, world_faces_m, line, sides);
   }
-  return crossing_passage(self, world, world_faces_m, sides);
+  return crossing_passage<T>(self, world, world_faces_m, sides);
 }
 
 }  // namespace
 
 edge_passage::edge_passage(const edge& self, const edge& world, bool world_faces_m) {
-  kind_ = build_passage(self, world, world_faces_m, line_, [&](const linear_form& side) {
-    sides_[side_count_++] = side;
-    return true;
-  });
+  form_of<wide_int> line{0, 0, 0};
+  kind_ = build_passage<wide_int>(self, world, world_faces_m, line,
+                                  [&](const form_of<wide_int>& side) {
+                                    sides_[side_count_++] = widened(side);
+                                    return true;
+                                  });
+  line_ = widened(line);
 }
 
-bool edge_passage::passes(const edge& self, const edge& world, bool world_faces_m,
-                          lattice_vec v) {
+namespace {
+
+// Whether v passes, in the integer type T, each side tested as it is found.
+template <typename T>
+bool passes_in(const edge& self, const edge& world, bool world_faces_m, vec_of<T> v) {
   bool outside = false;
-  linear_form line;
-  const kind found = build_passage(self, world, world_faces_m, line, [&](const linear_form& side) {
-    outside = side(v) < 0;
-    return !outside;
-  });
+  form_of<T> line{0, 0, 0};
+  const kind found =
+      build_passage<T>(self, world, world_faces_m, line, [&](const form_of<T>& side) {
+        outside = side(v) < 0;
+        return !outside;
+      });
   switch (found) {
     case kind::none:
       return false;
@@ -186,6 +248,22 @@ bool edge_passage::passes(const edge& self, const edge& world, bool world_faces_
       break;
   }
   return !outside;
+}
+
+}  // namespace
+
+bool edge_passage::passes(const edge& self, const edge& world, bool world_faces_m,
+                          lattice_vec v) {
+  // Below 2^28 every difference stays below 2^29 and every product and sum the sides form
+  // below 2^61.
+  constexpr std::int64_t limit = std::int64_t{1} << 28;
+  const auto small = [](wide_int part) { return part > -limit && part < limit; };
+  const bool fits = small(v.x) && small(v.y) && small(self.x0) && small(self.y0) &&
+                    small(self.x1) && small(self.y1) && small(world.x0) && small(world.y0) &&
+                    small(world.x1) && small(world.y1);
+  if (!fits) return passes_in<wide_int>(self, world, world_faces_m, {v.x, v.y});
+  return passes_in<std::int64_t>(self, world, world_faces_m,
+                                 {static_cast<std::int64_t>(v.x), static_cast<std::int64_t>(v.y)});
 }
 
 bool edge_passage::passes(lattice_vec v) const {
@@ -213,7 +291,7 @@ lattice_vec edge_passage::last_clear(const move_lattice& lattice, lattice_vec v)
   // A move is clear when it lies outside any one side: the longest such over the sides.
   const auto length = [](lattice_vec p) { return (p.x < 0 ? -p.x : p.x) + (p.y < 0 ? -p.y : p.y); };
   for (int i = 0; i < side_count_; ++i) {
-    if (lattice.last_where_nonnegative(v, negative(sides_[i]), found) &&
+    if (lattice.last_where_nonnegative(v, widened(negative(narrowed(sides_[i]))), found) &&
         length(found) > length(best)) {
       best = found;
     }
@@ -234,7 +312,7 @@ std::vector<convex_cell> edge_passage::clear_cells() const {
   convex_cell inside;
   for (int i = 0; i < side_count_; ++i) {
     convex_cell cell = inside;
-    cell.push_back(negative(sides_[i]));
+    cell.push_back(widened(negative(narrowed(sides_[i]))));
     cells.push_back(std::move(cell));
     inside.push_back(sides_[i]);
   }

@@ -6,7 +6,8 @@
 //
 // Each of the moves grows in both parts with r, so of two moves the longer is the later one and
 // "at or below v" means every part at most v's. Values are exact for every 32-bit m and for
-// linear forms whose coefficients stay within 2^66 and offsets within 2^98.
+// linear forms whose coefficients stay within 2^34 and offsets within 2^67, which is what
+// edges of 32-bit coordinates give; larger forms are outside the contract.
 #pragma once
 
 #include <cstdint>

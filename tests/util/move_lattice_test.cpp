@@ -123,8 +123,13 @@ TEST(MoveLattice, LongMovesAgainstNearlyParallelForms) {
 // A form drawn at random: any slope, or nearly across m, where the rounding of each move decides
 // which side it lies on.
 linear_form draw_form(draws& random, point m) {
-  if (random(0, 1) == 0) return {random(-20, 20), random(-20, 20), random(-600, 600)};
-  return {-wide_int{m.y} + random(-2, 2), wide_int{m.x} + random(-2, 2), random(-300, 300)};
+  // Scaled up at times, as edges far from the origin give large coefficients and offsets.
+  const wide_int scale = wide_int{1} << (random(0, 3) == 0 ? random(1, 30) : 0);
+  if (random(0, 1) == 0) {
+    return {random(-20, 20) * scale, random(-20, 20) * scale, random(-600, 600) * scale};
+  }
+  return {(-wide_int{m.y} + random(-2, 2)) * scale, (wide_int{m.x} + random(-2, 2)) * scale,
+          random(-300, 300) * scale};
 }
 
 // Cells from several entries at once: the longest move at or below v that lies in a cell of

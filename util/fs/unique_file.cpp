@@ -169,7 +169,7 @@ unique_file open_replacement_file(const bfs::path& target, const bfs::path& stem
     // Nothing there yet: a new file, made as any other. A file that is there but cannot be
     // looked at may be private, and so is the new one.
     if (errno == ENOENT || errno == ENOTDIR) return open_unique_file(stem, code);
-    return open_with_exact_mode(stem, 0600, code);
+    return open_with_exact_mode(stem, 0600 & ~current_umask(), code);
   }
   // A link's name gets the saver's own file, of the mode any new file gets narrowed by what the
   // link names.

@@ -436,13 +436,18 @@ TEST(FilePermissions, AFileThatCannotBeLookedAtGetsAPrivateFileWithoutTheFolders
     GTEST_SKIP() << "the file system keeps no access lists";
   }
   const std::string unreadable = folder / std::string(300, 'a');
-  boost::system::error_code code;
-  tolvane::fs::unique_file file =
-      tolvane::fs::open_replacement_file(unreadable, folder / "a.dat.made", code);
-  ASSERT_FALSE(code) << code.message();
-  ASSERT_TRUE(file.close());
-  EXPECT_EQ(mode_made(folder, "a.dat"), 0600u) << std::oct << mode_made(folder, "a.dat");
-  EXPECT_EQ(acl_of(made_by_make_replacement(folder, "a.dat")), std::string());
+  // The umask still narrows the private file, as it does any new file.
+  for (const mode_t mask : {022, 0277}) {
+    const test_support::scoped_umask scoped(mask);
+    const std::string stem = "a" + std::to_string(mask) + ".dat";
+    boost::system::error_code code;
+    tolvane::fs::unique_file file =
+        tolvane::fs::open_replacement_file(unreadable, folder / (stem + ".made"), code);
+    ASSERT_FALSE(code) << code.message();
+    ASSERT_TRUE(file.close());
+    EXPECT_EQ(mode_made(folder, stem), 0600u & ~mask) << std::oct << mode_made(folder, stem);
+    EXPECT_EQ(acl_of(made_by_make_replacement(folder, stem)), std::string()) << mask;
+  }
 }
 
 }  // namespace

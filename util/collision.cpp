@@ -9,6 +9,7 @@
 #include "util/edge_passage.hpp"
 #include "util/log.hpp"
 #include "util/move_lattice.hpp"
+#include "util/wide_division.hpp"
 
 namespace tolvane {
 
@@ -18,10 +19,6 @@ namespace {
 // products of two dot products stay exact for every coordinate the callers use.
 using vec = lattice_vec;
 
-vec operator-(vec a, vec b) { return {a.x - b.x, a.y - b.y}; }
-wide_int dot(vec a, vec b) { return a.x * b.x + a.y * b.y; }
-wide_int cross(vec a, vec b) { return a.x * b.y - a.y * b.x; }
-bool is_zero(vec v) { return v.x == 0 && v.y == 0; }
 vec wide(point p) { return {p.x, p.y}; }
 point narrow(vec v) { return {static_cast<std::int32_t>(v.x), static_cast<std::int32_t>(v.y)}; }
 
@@ -63,19 +60,6 @@ vec reduced(vec v) {
   const wide_int divisor = gcd(absolute(v.x), absolute(v.y));
   if (divisor == 0) return v;
   return {v.x / divisor, v.y / divisor};
-}
-
-// The quotient rounded toward zero. Most quotients the calls form fit 64 bits, where
-// division is many times faster than in 128.
-wide_int quotient(wide_int a, wide_int b) {
-  const bool small = a > INT64_MIN && a <= INT64_MAX && b >= INT64_MIN && b <= INT64_MAX;
-  if (small) return static_cast<std::int64_t>(a) / static_cast<std::int64_t>(b);
-  return a / b;
-}
-
-wide_int floor_div(wide_int a, wide_int b) {
-  const wide_int q = quotient(a, b);
-  return (q * b != a && ((a < 0) != (b < 0))) ? q - 1 : q;
 }
 
 vec start_of(const edge& e) { return {e.x0, e.y0}; }
@@ -240,21 +224,29 @@ bool checked_against(const edge& world, const move_search& search, vec v) {
   return faces(world, search.m) || faces(world, v);
 }
 
-// Whether moving self by v carries some edge of it into or through a world edge checked
-// against v. Boxes that do not meet rule a pair out before its passage is built.
-bool refused(const move_search& search, vec v) {
+// The first edge of self that moving by v carries into or through `world`; null when there is
+// none, or world takes no part in the check of v. Boxes that do not meet rule a pair out
+// before its passage is built.
+const edge* refusing_edge(const move_search& search, const edge& world, vec v) {
   const edge_sets& sets = search.sets;
-  const bounds path = swept(sets.self_box(), v);
-  for (std::size_t i = 0; i < sets.world_count(); ++i) {
-    const edge& world = sets.world(i);
-    const bounds world_box = bounds_of(world);
-    if (!boxes_meet(path, world_box) || !checked_against(world, search, v)) continue;
-    const bool faces_m = faces(world, search.m);
-    for (std::size_t j = 0; j < sets.self_count(); ++j) {
-      const edge& self = sets.self(j);
-      if (!boxes_meet(swept(bounds_of(self), v), world_box)) continue;
-      if (edge_passage::passes(self, world, faces_m, v)) return true;
-    }
+  const bounds world_box = bounds_of(world);
+  if (!boxes_meet(swept(sets.self_box(), v), world_box) || !checked_against(world, search, v)) {
+    return nullptr;
+  }
+  const bool faces_m = faces(world, search.m);
+  for (std::size_t j = 0; j < sets.self_count(); ++j) {
+    const edge& self = sets.self(j);
+    if (!boxes_meet(swept(bounds_of(self), v), world_box)) continue;
+    if (edge_passage::passes(self, world, faces_m, v)) return &self;
+  }
+  return nullptr;
+}
+
+// Whether moving self by v carries some edge of it into or through a world edge checked
+// against v.
+bool refused(const move_search& search, vec v) {
+  for (std::size_t i = 0; i < search.sets.world_count(); ++i) {
+    if (refusing_edge(search, search.sets.world(i), v) != nullptr) return true;
   }
   return false;
 }
@@ -307,23 +299,12 @@ class lowering {
 // lowering the pairs are checked again from the first, as the earlier ones were checked
 // against the longer move.
 bool lower_for(const move_search& search, lowering& lowering, vec& v, const edge& world) {
-  const edge_sets& sets = search.sets;
-  const bounds world_box = bounds_of(world);
-  const bool faces_m = faces(world, search.m);
   bool lowered = false;
-  for (bool again = true; again;) {
-    again = false;
-    if (is_zero(v) || !checked_against(world, search, v) ||
-        !boxes_meet(swept(sets.self_box(), v), world_box)) {
-      break;
-    }
-    for (std::size_t j = 0; j < sets.self_count() && !again; ++j) {
-      const edge& self = sets.self(j);
-      if (!boxes_meet(swept(bounds_of(self), v), world_box)) continue;
-      if (!edge_passage::passes(self, world, faces_m, v)) continue;
-      v = lowering.lower(self, world, faces_m, v);
-      lowered = again = true;
-    }
+  while (!is_zero(v)) {
+    const edge* self = refusing_edge(search, world, v);
+    if (self == nullptr) break;
+    v = lowering.lower(*self, world, faces(world, search.m), v);
+    lowered = true;
   }
   return lowered;
 }

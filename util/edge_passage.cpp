@@ -8,94 +8,65 @@ namespace tolvane {
 
 namespace {
 
-// Vectors and forms in the integer type T: 64 bits where every coordinate is small enough for
+// The work is done in the integer type T: 64 bits where every coordinate is small enough for
 // the products to fit, which is several times faster, else 128.
-template <typename T>
-struct vec_of {
-  T x, y;
-};
-
-template <typename T>
-struct form_of {
-  T x, y, offset;
-  T operator()(vec_of<T> v) const { return x * v.x + y * v.y + offset; }
-};
-
-template <typename T>
-vec_of<T> operator-(vec_of<T> a, vec_of<T> b) {
-  return {a.x - b.x, a.y - b.y};
-}
-template <typename T>
-T dot(vec_of<T> a, vec_of<T> b) {
-  return a.x * b.x + a.y * b.y;
-}
-template <typename T>
-T cross(vec_of<T> a, vec_of<T> b) {
-  return a.x * b.y - a.y * b.x;
-}
 template <typename T>
 int sign(T v) {
   return (v > 0) - (v < 0);
 }
-template <typename T>
-bool is_zero(vec_of<T> v) {
-  return v.x == 0 && v.y == 0;
-}
 
 template <typename T>
-vec_of<T> start_of(const edge& e) {
+int_vector<T> start_of(const edge& e) {
   return {e.x0, e.y0};
 }
 template <typename T>
-vec_of<T> end_of(const edge& e) {
+int_vector<T> end_of(const edge& e) {
   return {e.x1, e.y1};
 }
 
 // The forms of a fixed vector against the move v: dot(axis, v) + offset and the cross products
 // cross(p, v), cross(v, p).
 template <typename T>
-form_of<T> along(vec_of<T> axis, T offset) {
+int_form<T> along(int_vector<T> axis, T offset) {
   return {axis.x, axis.y, offset};
 }
 template <typename T>
-form_of<T> turning_from(vec_of<T> p) {
+int_form<T> turning_from(int_vector<T> p) {
   return {-p.y, p.x, 0};
 }
 template <typename T>
-form_of<T> turning_to(vec_of<T> p) {
+int_form<T> turning_to(int_vector<T> p) {
   return {p.y, -p.x, 0};
 }
 
 // form > 0, as a form that is >= 0.
 template <typename T>
-form_of<T> positive(form_of<T> form) {
+int_form<T> positive(int_form<T> form) {
   form.offset -= 1;
   return form;
 }
 
 // form < 0, as a form that is >= 0.
 template <typename T>
-form_of<T> negative(form_of<T> form) {
+int_form<T> negative(int_form<T> form) {
   return {-form.x, -form.y, -form.offset - 1};
 }
 
 // The moves world faces: those against its normal.
 template <typename T>
-form_of<T> faced_by(const edge& world) {
-  const vec_of<T> direction = end_of<T>(world) - start_of<T>(world);
+int_form<T> faced_by(const edge& world) {
+  const int_vector<T> direction = end_of<T>(world) - start_of<T>(world);
   return negative(along<T>({direction.y, -direction.x}, 0));
 }
 
-linear_form widened(form_of<wide_int> form) { return {form.x, form.y, form.offset}; }
-form_of<wide_int> narrowed(const linear_form& form) { return {form.x, form.y, form.offset}; }
 
 // The moves at which self (a to b) lies on world (c to d): the corners of the parallelogram.
 template <typename T>
 struct corners {
-  vec_of<T> at[4];
+  int_vector<T> at[4];
   corners(const edge& self, const edge& world) {
-    const vec_of<T> a = start_of<T>(self), b = end_of<T>(self);
-    const vec_of<T> c = start_of<T>(world), d = end_of<T>(world);
+    const int_vector<T> a = start_of<T>(self), b = end_of<T>(self);
+    const int_vector<T> c = start_of<T>(world), d = end_of<T>(world);
     at[0] = c - a;
     at[1] = c - b;
     at[2] = d - b;
@@ -111,9 +82,9 @@ using kind = edge_passage::kind;
 // line at all takes self through world; running the same way self lies behind world, and
 // meeting end to end it has nothing to pass through.
 template <typename T, typename Sides>
-kind parallel_passage(const edge& self, const edge& world, bool world_faces_m, form_of<T>& line,
+kind parallel_passage(const edge& self, const edge& world, bool world_faces_m, int_form<T>& line,
                       Sides& sides) {
-  using vec = vec_of<T>;
+  using vec = int_vector<T>;
   const vec self_direction = end_of<T>(self) - start_of<T>(self);
   const vec world_direction = end_of<T>(world) - start_of<T>(world);
   const vec along_line = is_zero(self_direction) ? world_direction : self_direction;
@@ -125,7 +96,7 @@ kind parallel_passage(const edge& self, const edge& world, bool world_faces_m, f
   const vec span = *last - *first;
   if (is_zero(span)) return kind::none;
   // cross(span, v - first): which side of the segment's line v lies on.
-  const form_of<T> side_of_line{-span.y, span.x, -cross(span, *first)};
+  const int_form<T> side_of_line{-span.y, span.x, -cross(span, *first)};
   const int start_side = sign(side_of_line({0, 0}));
   if (start_side == 0) {
     const bool overlap = dot(*first, along_line) < 0 && dot(*last, along_line) > 0;
@@ -145,7 +116,7 @@ kind parallel_passage(const edge& self, const edge& world, bool world_faces_m, f
     return kind::convex;
   }
   // Between the segment's ends: v turns from first the way last does, and on to last.
-  const form_of<T> from_first = turning_from(*first), to_last = turning_to(*last);
+  const int_form<T> from_first = turning_from(*first), to_last = turning_to(*last);
   if (!sides(turn > 0 ? positive(from_first) : negative(from_first))) return kind::convex;
   sides(turn > 0 ? positive(to_last) : negative(to_last));
   return kind::convex;
@@ -158,7 +129,7 @@ kind parallel_passage(const edge& self, const edge& world, bool world_faces_m, f
 // parallelogram; beyond the near side that is the path's last test.
 template <typename T, typename Sides>
 kind crossing_passage(const edge& self, const edge& world, bool world_faces_m, Sides& sides) {
-  using vec = vec_of<T>;
+  using vec = int_vector<T>;
   if (!world_faces_m && !sides(faced_by<T>(world))) return kind::convex;
   const corners<T> c(self, world);
   const vec self_direction = end_of<T>(self) - start_of<T>(self);
@@ -204,9 +175,9 @@ kind crossing_passage(const edge& self, const edge& world, bool world_faces_m, S
 // The passage of self into world, its sides handed to `sides` one by one until it returns
 // false.
 template <typename T, typename Sides>
-kind build_passage(const edge& self, const edge& world, bool world_faces_m, form_of<T>& line,
+kind build_passage(const edge& self, const edge& world, bool world_faces_m, int_form<T>& line,
                    Sides&& sides) {
-  using vec = vec_of<T>;
+  using vec = int_vector<T>;
   const vec self_direction = end_of<T>(self) - start_of<T>(self);
   const vec world_direction = end_of<T>(world) - start_of<T>(world);
   if (cross(self_direction, world_direction) == 0) {
@@ -218,24 +189,22 @@ kind build_passage(const edge& self, const edge& world, bool world_faces_m, form
 }  // namespace
 
 edge_passage::edge_passage(const edge& self, const edge& world, bool world_faces_m) {
-  form_of<wide_int> line{0, 0, 0};
-  kind_ = build_passage<wide_int>(self, world, world_faces_m, line,
-                                  [&](const form_of<wide_int>& side) {
-                                    sides_[side_count_++] = widened(side);
+  kind_ = build_passage<wide_int>(self, world, world_faces_m, line_,
+                                  [&](const linear_form& side) {
+                                    sides_[side_count_++] = side;
                                     return true;
                                   });
-  line_ = widened(line);
 }
 
 namespace {
 
 // Whether v passes, in the integer type T, each side tested as it is found.
 template <typename T>
-bool passes_in(const edge& self, const edge& world, bool world_faces_m, vec_of<T> v) {
+bool passes_in(const edge& self, const edge& world, bool world_faces_m, int_vector<T> v) {
   bool outside = false;
-  form_of<T> line{0, 0, 0};
+  int_form<T> line{0, 0, 0};
   const kind found =
-      build_passage<T>(self, world, world_faces_m, line, [&](const form_of<T>& side) {
+      build_passage<T>(self, world, world_faces_m, line, [&](const int_form<T>& side) {
         outside = side(v) < 0;
         return !outside;
       });
@@ -291,7 +260,7 @@ lattice_vec edge_passage::last_clear(const move_lattice& lattice, lattice_vec v)
   // A move is clear when it lies outside any one side: the longest such over the sides.
   const auto length = [](lattice_vec p) { return (p.x < 0 ? -p.x : p.x) + (p.y < 0 ? -p.y : p.y); };
   for (int i = 0; i < side_count_; ++i) {
-    if (lattice.last_where_nonnegative(v, widened(negative(narrowed(sides_[i]))), found) &&
+    if (lattice.last_where_nonnegative(v, negative(sides_[i]), found) &&
         length(found) > length(best)) {
       best = found;
     }
@@ -304,7 +273,7 @@ std::vector<convex_cell> edge_passage::clear_cells() const {
     case kind::none:
       return {convex_cell()};
     case kind::off_line:
-      return {convex_cell{line_, linear_form{-line_.x, -line_.y, -line_.offset}}};
+      return {convex_cell{line_, {-line_.x, -line_.y, -line_.offset}}};
     case kind::convex:
       break;
   }
@@ -312,7 +281,7 @@ std::vector<convex_cell> edge_passage::clear_cells() const {
   convex_cell inside;
   for (int i = 0; i < side_count_; ++i) {
     convex_cell cell = inside;
-    cell.push_back(widened(negative(narrowed(sides_[i]))));
+    cell.push_back(negative(sides_[i]));
     cells.push_back(std::move(cell));
     inside.push_back(sides_[i]);
   }

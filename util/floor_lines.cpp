@@ -125,18 +125,6 @@ floor_cell::stretch tightest(const std::vector<const floor_line*>& bounds, wide_
 
 }  // namespace
 
-// The quotient rounded down. Most quotients fit 64 bits, where division is many times faster
-// than in 128.
-wide_int floor_div(wide_int a, wide_int b) {
-  const auto fits = [](wide_int v) { return v > INT64_MIN && v <= INT64_MAX; };
-  const wide_int q = fits(a) && fits(b) ? wide_int{static_cast<std::int64_t>(a) /
-                                                    static_cast<std::int64_t>(b)}
-                                        : a / b;
-  return (q * b != a && ((a < 0) != (b < 0))) ? q - 1 : q;
-}
-
-wide_int ceil_div(wide_int a, wide_int b) { return -floor_div(-a, b); }
-
 floor_line::stretches floor_line::split(wide_int first, wide_int last) const {
   // lambda * k against bounds decides where f(k) >= 0 for every k, for none, or depends on the
   // floor.

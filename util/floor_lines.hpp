@@ -10,12 +10,9 @@
 #include <vector>
 
 #include "util/move_lattice.hpp"
+#include "util/wide_division.hpp"
 
 namespace tolvane {
-
-// Quotients rounded down and up; b != 0.
-wide_int floor_div(wide_int a, wide_int b);
-wide_int ceil_div(wide_int a, wide_int b);
 
 // f(k) = p * k + q * floor(a * k / b) + s for whole k >= 0, with a >= 0 and b > 0: a linear
 // form's value at the k-th move of one of the lattice's two families of moves.

@@ -15,28 +15,13 @@
 #include <vector>
 
 #include "util/image.hpp"
+#include "util/int_vector.hpp"
 
 namespace tolvane {
 
-using wide_int = __int128;
-
-struct lattice_vec {
-  wide_int x = 0;
-  wide_int y = 0;
-};
-
-inline bool operator==(lattice_vec a, lattice_vec b) { return a.x == b.x && a.y == b.y; }
-inline bool operator!=(lattice_vec a, lattice_vec b) { return !(a == b); }
-
-// x * v.x + y * v.y + offset for a move v: a half-plane is where it is >= 0, a line where it
-// is 0.
-struct linear_form {
-  wide_int x = 0;
-  wide_int y = 0;
-  wide_int offset = 0;
-
-  wide_int operator()(lattice_vec v) const { return x * v.x + y * v.y + offset; }
-};
+// A move, and a linear form over moves: a half-plane is where it is >= 0, a line where it is 0.
+using lattice_vec = int_vector<wide_int>;
+using linear_form = int_form<wide_int>;
 
 // A convex set of moves: those where every form is >= 0; with no forms, every move.
 using convex_cell = std::vector<linear_form>;

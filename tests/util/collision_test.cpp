@@ -697,6 +697,22 @@ TEST(FindCollisions, CutShortMovesStayClearOfEveryWorldEdge) {
   }
 }
 
+// The point `along` steps of the slope u and `across` steps of its left turn (into a shape
+// lying on a floor along u, away from the floor) from the origin.
+point on_slope(point u, int along, int across) {
+  return {u.x * along - u.y * across, u.y * along + u.x * across};
+}
+
+// The closed outline through `corners` in their order.
+std::vector<edge> outline_through(const std::vector<point>& corners) {
+  std::vector<edge> edges;
+  for (std::size_t i = 0; i < corners.size(); ++i) {
+    const point a = corners[i], b = corners[(i + 1) % corners.size()];
+    edges.push_back({a.x, a.y, b.x, b.y});
+  }
+  return edges;
+}
+
 // A shape lying on a sloped floor slides along it, up or down, until a wall across the floor
 // stops it: it must neither sink into the floor nor stop short of the first move back that
 // stays out of every world edge.
@@ -705,22 +721,11 @@ TEST(FindCollisions, SlidingAlongASlopeStopsAtTheWall) {
                           {4, -1}, {2, -1}, {1, -1}, {1, -2}};
   int walked_back = 0;
   for (const point u : slopes) {
-    const point left{-u.y, u.x};  // into the shape, away from the floor
-    const auto at = [&](int along, int across) {
-      return point{u.x * along + left.x * across, u.y * along + left.y * across};
-    };
-    const auto outline = [](std::vector<point> corners) {
-      std::vector<edge> edges;
-      for (std::size_t i = 0; i < corners.size(); ++i) {
-        const point a = corners[i], b = corners[(i + 1) % corners.size()];
-        edges.push_back({a.x, a.y, b.x, b.y});
-      }
-      return edges;
-    };
+    const auto at = [&](int along, int across) { return on_slope(u, along, across); };
     const std::vector<std::vector<edge>> shapes = {
-        outline({at(0, 0), at(6, 0), at(6, 5), at(0, 5)}),
-        outline({at(0, 0), at(7, 0), at(9, 4), at(2, 4)}),
-        outline({at(0, 0), at(8, 0), at(4, 6)}),
+        outline_through({at(0, 0), at(6, 0), at(6, 5), at(0, 5)}),
+        outline_through({at(0, 0), at(7, 0), at(9, 4), at(2, 4)}),
+        outline_through({at(0, 0), at(8, 0), at(4, 6)}),
     };
     // The floor runs against the shapes' lower side, so that it faces them.
     const edge floor{at(60, 0).x, at(60, 0).y, at(-60, 0).x, at(-60, 0).y};
@@ -782,22 +787,11 @@ TEST(FindCollisions, ShapesPushedAlongASlopeStopAtTheLongestClearMove) {
   // Moves cut short, and cut by more than the few steps back tried one at a time.
   int short_of_plain = 0, far_back = 0;
   for (const point u : slopes) {
-    const point left{-u.y, u.x};  // into the shape, away from the floor
-    const auto at = [&](int along, int across) {
-      return point{u.x * along + left.x * across, u.y * along + left.y * across};
-    };
-    const auto outline = [](std::vector<point> corners) {
-      std::vector<edge> edges;
-      for (std::size_t i = 0; i < corners.size(); ++i) {
-        const point a = corners[i], b = corners[(i + 1) % corners.size()];
-        edges.push_back({a.x, a.y, b.x, b.y});
-      }
-      return edges;
-    };
+    const auto at = [&](int along, int across) { return on_slope(u, along, across); };
     const std::vector<std::vector<edge>> shapes = {
-        outline({at(0, 0), at(11, 1), at(0, 10)}),
-        outline({at(0, 0), at(6, 0), at(6, 5), at(0, 5)}),
-        outline({at(0, 0), at(9, 0), at(11, 4), at(2, 4)}),
+        outline_through({at(0, 0), at(11, 1), at(0, 10)}),
+        outline_through({at(0, 0), at(6, 0), at(6, 5), at(0, 5)}),
+        outline_through({at(0, 0), at(9, 0), at(11, 4), at(2, 4)}),
     };
     const edge slope_floor{at(80, 0).x, at(80, 0).y, at(-80, 0).x, at(-80, 0).y};
     for (const std::vector<edge>& shape : shapes) {

@@ -318,7 +318,7 @@ constexpr int steps_back = 4;
 // world edges are taken round and round, each lowering the move to the longest one below that
 // its pairs let through, until a whole round lowers nothing. Every move skipped is refused by
 // some pair, so the move found is the longest clear one; each lowering costs a search whose
-// cost grows with the logarithm of m's length, never a step per unit of it.
+// cost grows with the square of the logarithm of m's length, never a step per unit of it.
 vec clear_move(const move_search& search, vec start) {
   vec v = start;
   for (int tried = 0; tried < steps_back; ++tried) {

@@ -54,13 +54,14 @@ struct edge_frame_record {
 // move along m below it (m * r with each part rounded toward zero) that does not: checking
 // world edges that face m as well keeps repeated moves along m from stepping through one when
 // rounding turns a move away from it. The search answers with floor sums over the whole-unit
-// moves, so a call's cost grows with the logarithm of m's length, not its length. Ending on a
-// world edge and sliding along it are allowed; a side lying along a world edge that runs the
-// opposite way (the two face each other) may slide along it but not leave its line. An edge
-// pair that already crosses at the start is left out of the check, so a shape lying across a
-// world edge still moves as the contacts allow; the promise covers shapes that start clear of
-// or touching the world. Edge sets with more than 64 edges log an error (their later edges set
-// no mask bit) and are otherwise handled in full.
+// moves, so a call's cost grows with the square of the logarithm of m's length (a search by
+// halves over counts that Euclid's steps take), not with its length. Ending on a world edge and
+// sliding along it are allowed; a side lying along a world edge that runs the opposite way (the
+// two face each other) may slide along it but not leave its line. An edge pair that already
+// crosses at the start is left out of the check, so a shape lying across a world edge still
+// moves as the contacts allow; the promise covers shapes that start clear of or touching the
+// world. Edge sets with more than 64 edges log an error (their later edges set no mask bit) and
+// are otherwise handled in full.
 collision_result find_collisions(const edge* self, std::size_t self_count, const edge* world,
                                  std::size_t world_count, point m);
 // The move projected onto the best slide direction of the contacts that block it

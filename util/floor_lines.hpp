@@ -1,8 +1,8 @@
 // Whole k at which a linear form of k and floor(a * k / b) is not negative: the moves of one
 // family of a move lattice on the right side of a line, or inside a convex cell of lines. The
 // k are counted by sums of floors taken with Euclid's steps, and the last one below a bound is
-// found by counts, so the work grows with the logarithm of the numbers, not with how many k
-// there are. Exact for the forms move_lattice is exact for.
+// found by halving over counts, so the work grows with the square of the logarithm of the
+// numbers, not with how many k there are. Exact for the forms move_lattice is exact for.
 #pragma once
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 // zero, in the order of r. A long m has as many of them as it has units, so the question asked
 // of them, the longest one at or below a given one that meets a linear inequality, is answered
 // with floor sums (Euclid's steps on sums of floor(a * k / b)), in time that grows with the
-// logarithm of m's length rather than with the length.
+// square of the logarithm of m's length rather than with the length.
 //
 // Each of the moves grows in both parts with r, so of two moves the longer is the later one and
 // "at or below v" means every part at most v's. Values are exact for every 32-bit m and for

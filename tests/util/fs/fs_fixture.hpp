@@ -3,6 +3,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <boost/exception/get_error_info.hpp>
@@ -37,12 +38,14 @@ class temp_dir {
   temp_dir(const temp_dir&) = delete;
   temp_dir& operator=(const temp_dir&) = delete;
   ~temp_dir() {
+    // Folders a test made unreadable must be opened again to be removed. Only real folders are
+    // opened: a change of a link's mode goes to what it names, which may lie outside (a device,
+    // another user's file), and the suite often runs as root. The walk and the removal never
+    // follow links either.
+    open_for_removal(path_);
     boost::system::error_code ignored;
-    // Folders a test made unreadable must be opened again to be removed.
     bfs::recursive_directory_iterator it(path_, ignored), end;
-    for (; it != end; it.increment(ignored)) {
-      bfs::permissions(it->path(), bfs::owner_all | bfs::add_perms, ignored);
-    }
+    for (; it != end; it.increment(ignored)) open_for_removal(it->path());
     bfs::remove_all(path_, ignored);
   }
 
@@ -51,7 +54,25 @@ class temp_dir {
   std::string operator/(const std::string& name) const { return (path_ / name).string(); }
 
  private:
+  static void open_for_removal(const bfs::path& entry) {
+    struct stat info;
+    if (::lstat(entry.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return;
+    ::chmod(entry.c_str(), (info.st_mode & 07777) | S_IRWXU);
+  }
+
   bfs::path path_;
+};
+
+// Runs the test body with the working directory changed, and changes it back.
+class working_directory {
+ public:
+  explicit working_directory(const bfs::path& dir) : saved(bfs::current_path()) {
+    bfs::current_path(dir);
+  }
+  ~working_directory() { bfs::current_path(saved); }
+
+ private:
+  bfs::path saved;
 };
 
 // The names in a folder, sorted; what a save leaves behind shows here.

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "tests/support/file_size_limit.hpp"
+#include "tests/support/lease_holder.hpp"
 #include "tests/support/run_as_saver.hpp"
 #include "tests/support/saver_process.hpp"
 #include "tests/support/scoped_umask.hpp"
@@ -331,6 +332,30 @@ TEST_F(ConfigFile, SavingALinkMakesTheSaversOwnFile) {
   EXPECT_EQ(read_file(path()).size(), static_cast<std::size_t>(config_file_size));
   EXPECT_EQ(read_file(linked.string()), std::vector<uint8_t>({1, 2, 3}));
   EXPECT_EQ(names_in_dir(), std::vector<std::string>({"config", "hidden"}));
+}
+
+// A program that holds a write lease on the table and ignores the signal to let go never holds
+// the save up: the save opens nothing but its own new file.
+TEST_F(ConfigFile, AFileUnderALeaseIsSavedWithoutWaiting) {
+  const int break_seconds = test_support::lease_break_seconds();
+  if (break_seconds < 4) {
+    GTEST_SKIP() << "an open waits " << break_seconds << " s at most on a lease here";
+  }
+  write_file({1, 2, 3});
+  fill_globals();
+  bool saved = false;
+  std::chrono::duration<double> took{};
+  {
+    const test_support::lease_holder holder(path(), 0, 0);
+    if (!holder.holds_lease()) GTEST_SKIP() << "no leases can be taken in " << dir_;
+    const auto start = std::chrono::steady_clock::now();
+    saved = save_config_to(path());
+    took = std::chrono::steady_clock::now() - start;
+  }
+  EXPECT_TRUE(saved);
+  EXPECT_LT(took.count(), break_seconds / 2.0);
+  EXPECT_EQ(read_file(path()).size(), static_cast<std::size_t>(config_file_size));
+  EXPECT_EQ(names_in_dir(), std::vector<std::string>({"config"}));
 }
 
 TEST_F(ConfigFile, SaveThatCannotCreateItsTemporaryLeavesTheOldFile) {

@@ -43,6 +43,30 @@ std::string descriptor_name(int descriptor) {
   return "/proc/self/fd/" + std::to_string(descriptor);
 }
 
+// Opens `name` without waiting on another process: the owner of a lease on the file is asked to
+// let go first, and one who ignores that holds the open up for the kernel's lease-break time
+// (45 s by default), and with it every save queued behind this one. Such a file gets no copy.
+// The descriptor reads as usual once open. Returns -1 with errno set on failure.
+int open_at_once(const char* name, int flags) {
+  const int descriptor = ::open(name, flags | O_NONBLOCK);
+  if (descriptor < 0) return -1;
+  const int status_flags = ::fcntl(descriptor, F_GETFL);
+  if (status_flags == -1 || ::fcntl(descriptor, F_SETFL, status_flags & ~O_NONBLOCK) != 0) {
+    const int error = errno;
+    ::close(descriptor);
+    errno = error;
+    return -1;
+  }
+  return descriptor;
+}
+
+// The error of an open that failed. A file held under a lease is busy: the try-again code is kept
+// for a name that holds another file by now, which another attempt may still back up.
+boost::system::error_code open_error() {
+  if (errno == EWOULDBLOCK) return make_error_code(boost::system::errc::device_or_resource_busy);
+  return last_error();
+}
+
 // Opens for reading the regular file `entry` (open without access, as O_PATH gives), which
 // `name` named when it was opened. Returns -1 with `code` set on failure.
 int open_for_reading(int entry, const struct stat& info, const bfs::path& name,
@@ -52,16 +76,18 @@ int open_for_reading(int entry, const struct stat& info, const bfs::path& name,
     code = make_error_code(boost::system::errc::operation_not_supported);
     return -1;
   }
-  int descriptor = ::open(descriptor_name(entry).c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
+  int descriptor = open_at_once(descriptor_name(entry).c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
   if (descriptor >= 0) return descriptor;
   // Without /proc, by name, as long as the name still holds that file.
-  descriptor = ::open(name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (errno != EWOULDBLOCK) {
+    descriptor = open_at_once(name.c_str(), O_RDONLY | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+  }
   if (descriptor < 0) {
-    code = last_error();
+    code = open_error();
     return -1;
   }
   struct stat opened;
-  if (::fstat(descriptor, &opened) != 0 || ::fcntl(descriptor, F_SETFL, 0) != 0) {
+  if (::fstat(descriptor, &opened) != 0) {
     code = last_error();
   } else if (opened.st_dev != info.st_dev || opened.st_ino != info.st_ino) {
     code = make_error_code(boost::system::errc::resource_unavailable_try_again);

@@ -10,6 +10,7 @@
 
 #include "util/exception.hpp"
 #include "util/fs/backup.hpp"
+#include "util/fs/create_folders.hpp"
 #include "util/fs/generic_stream.hpp"
 #include "util/fs/host_name.hpp"
 #include "util/fs/unique_file.hpp"
@@ -191,7 +192,7 @@ void dir_archive::write_file(const std::string& name, const std::string& data) {
     return;
   }
 
-  if (target.has_parent_path()) bfs::create_directories(target.parent_path());
+  create_folders(target.parent_path());
 
   boost::system::error_code code;
   // A save keeps the permissions of the file it replaces.
@@ -361,7 +362,7 @@ std::streambuf* dir_archive::open_streambuf(const std::string& name, open_mode m
   if (bfs::exists(status) && !bfs::is_regular_file(status)) {
     BOOST_THROW_EXCEPTION(file_not_found(name));
   }
-  if ((mode & mode_write) && file.has_parent_path()) bfs::create_directories(file.parent_path());
+  if (mode & mode_write) create_folders(file.parent_path());
 
   // The text bit changes nothing: bytes pass unchanged. Neither or both of read and write
   // leave the mode empty, which the platform refuses, so such a request throws below.

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cerrno>
 #include <cstdio>
 #include <boost/filesystem/operations.hpp>
@@ -12,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/lease_holder.hpp"
 #include "tests/support/run_as_saver.hpp"
 #include "tests/util/fs/fs_fixture.hpp"
 
@@ -281,6 +283,51 @@ TEST(KeepBackup, AFileRenamedOverTheNameDuringTheBackupLeavesNothingBehind) {
     EXPECT_EQ(read_file(stolen_name), "theirs") << c.name;
     EXPECT_EQ(read_file(stolen_name + ".bak"), "mine") << c.name;
     EXPECT_EQ(status_of(stolen_name + ".bak").st_uid, test_support::saver) << c.name;
+  }
+}
+
+// An owner who holds a write lease on the file and ignores the signal to let go never holds a
+// backup up: a link needs no open, and a copy, which must open the file, fails at once as a
+// busy file, leaving the older backup as it was. Opening the file in the test would wait too.
+TEST(KeepBackup, AFileUnderALeaseIsNeverWaitedFor) {
+  const int break_seconds = test_support::lease_break_seconds();
+  if (break_seconds < 4) {
+    GTEST_SKIP() << "an open waits " << break_seconds << " s at most on a lease here";
+  }
+  struct lease_case {
+    const char* name;
+    tolvane::fs::link_function link;
+    bool kept;
+  };
+  const std::vector<lease_case> cases = {
+      {"hard link", tolvane::fs::hard_link, true},
+      {"copy", no_hard_links, false},
+  };
+  for (const lease_case& c : cases) {
+    fs_test::temp_dir dir;
+    const std::string file = dir / "a.txt";
+    write_file(file, "old");
+    write_file(file + ".bak", "older");
+    const test_support::lease_holder holder(file, 0, 0);
+    if (!holder.holds_lease()) GTEST_SKIP() << "no leases can be taken in " << dir.str();
+
+    const auto start = std::chrono::steady_clock::now();
+    boost::system::error_code code;
+    try {
+      tolvane::fs::keep_backup(file, file + ".bak", c.link);
+    } catch (const bfs::filesystem_error& e) {
+      code = e.code();
+    }
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    EXPECT_LT(took.count(), break_seconds / 2.0) << c.name;
+    EXPECT_EQ(names_in(dir.str()), std::vector<std::string>({"a.txt", "a.txt.bak"})) << c.name;
+    if (c.kept) {
+      EXPECT_FALSE(code) << c.name << ": " << code.message();
+      EXPECT_EQ(status_of(file + ".bak").st_ino, status_of(file).st_ino) << c.name;
+    } else {
+      EXPECT_EQ(code, boost::system::errc::device_or_resource_busy) << c.name << ": " << code.message();
+      EXPECT_EQ(read_file(file + ".bak"), "older") << c.name;
+    }
   }
 }
 

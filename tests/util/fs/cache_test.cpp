@@ -244,4 +244,24 @@ TEST(DefaultRoots, BaseDirTextNamesAnotherBase) {
   }
 }
 
+// A base_dir.txt holding "." makes BASE the working directory, and saves through it land there,
+// in folders of their own too.
+TEST(DefaultRoots, ABaseInTheWorkingDirectorySavesThere) {
+  fs_test::temp_dir executable_dir;
+  fs_test::temp_dir work;
+  write_file(executable_dir / "base_dir.txt", ".\n");
+  const fs_test::working_directory inside(work.path());
+  fs_test::log_capture log;
+  {
+    const boost::shared_ptr<tolvane::fs::archive> base =
+        tolvane::fs::detail::base_archive(executable_dir.str() + "/");
+    for (const char* name : {"N", "./M", "sub/N"}) base->write(name, name);
+    base->flush();
+  }
+  EXPECT_EQ(read_file(work / "N"), "N");
+  EXPECT_EQ(read_file(work / "M"), "./M");
+  EXPECT_EQ(read_file(work / "sub/N"), "sub/N");
+  EXPECT_TRUE(log.texts(3).empty());
+}
+
 }  // namespace

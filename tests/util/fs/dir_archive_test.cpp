@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <csignal>
 #include <fstream>
 #include <functional>
@@ -18,6 +19,7 @@
 #include <thread>
 
 #include "tests/support/file_size_limit.hpp"
+#include "tests/support/lease_holder.hpp"
 #include "tests/support/run_as_saver.hpp"
 #include "tests/support/saver_process.hpp"
 #include "tests/support/scoped_umask.hpp"
@@ -46,18 +48,6 @@ mode_t mode_of(const std::string& file) {
   if (stat(file.c_str(), &info) != 0) return static_cast<mode_t>(-1);
   return info.st_mode & 07777;
 }
-
-// Runs the test body with the working directory changed, and changes it back.
-class working_directory {
- public:
-  explicit working_directory(const bfs::path& dir) : saved(bfs::current_path()) {
-    bfs::current_path(dir);
-  }
-  ~working_directory() { bfs::current_path(saved); }
-
- private:
-  bfs::path saved;
-};
 
 class DirArchive : public testing::Test {
  protected:
@@ -299,11 +289,85 @@ TEST(DirArchivePaths, EmptyRootListsTheWorkingDirectory) {
   fs_test::temp_dir dir;
   write_file(dir / "here.txt", "x");
   write_file(dir / "sub/there.txt", "x");
-  working_directory inside(dir.path());
+  fs_test::working_directory inside(dir.path());
   dir_archive archive("");
   EXPECT_EQ(archive.list_directory(""), name_list({"here.txt", "sub/there.txt"}));
   EXPECT_EQ(archive.list("h"), name_list({"here.txt"}));
   EXPECT_EQ(archive.read("sub/there.txt"), "x");
+}
+
+// Every regular file below `folder`, relative to it, sorted: what a run of saves left on disk.
+std::vector<std::string> files_below(const bfs::path& folder) {
+  std::vector<std::string> files;
+  for (bfs::recursive_directory_iterator it(folder), end; it != end; ++it) {
+    if (bfs::is_regular_file(it->symlink_status())) {
+      files.push_back(it->path().lexically_relative(folder).string());
+    }
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+// What the archive reads under `name`, or "<missing>": one row of a table that fails goes on to
+// the next.
+std::string read_or_missing(dir_archive& archive, const std::string& name) {
+  try {
+    return archive.read(name);
+  } catch (const std::exception&) {
+    return "<missing>";
+  }
+}
+
+// Archives rooted at the working directory, named in every way a user may write it (as BASE is
+// when base_dir.txt holds "."), save names with "." and ".." parts, through the writer and
+// through a stream opened for writing: each save lands, and nothing but the file and its backup
+// is left.
+TEST(DirArchivePaths, SavesUnderDotRootsAndNamesLand) {
+  const std::vector<std::string> roots = {".", "./", "", "sub/..", "./sub/", "sub/./", "sub/../."};
+  struct name_case {
+    std::string name;
+    std::string lands_at;  // relative to the root
+  };
+  const std::vector<name_case> names = {
+      {"N", "N"},
+      {"./N", "N"},
+      {"sub/N", "sub/N"},
+      {"./new/./N", "new/N"},
+      {"new/../N", "N"},
+      {"new/deeper/../N", "new/N"},
+  };
+  for (const std::string& root : roots) {
+    for (const name_case& n : names) {
+      const std::string what = "root '" + root + "', name '" + n.name + "'";
+      fs_test::temp_dir dir;
+      bfs::create_directory(dir / "sub");
+      const bfs::path root_folder = dir.path() / root;
+      fs_test::working_directory inside(dir.path());
+      fs_test::log_capture log;
+      {
+        dir_archive archive(root);
+        archive.write(n.name, "first");
+        archive.write(n.name, "second");
+        archive.flush();
+        EXPECT_EQ(read_or_missing(archive, n.name), "second") << what;
+      }
+      EXPECT_EQ(log.texts(3), std::vector<std::string>()) << what;
+      const std::string at = (root_folder / n.lands_at).lexically_normal().lexically_relative(
+                                 dir.path()).string();
+      EXPECT_EQ(files_below(dir.path()), std::vector<std::string>({at, at + ".bak"})) << what;
+      EXPECT_EQ(read_file(dir / at), "second") << what;
+      EXPECT_EQ(read_file(dir / (at + ".bak")), "first") << what;
+
+      dir_archive streaming(root);
+      try {
+        std::unique_ptr<std::streambuf> out(streaming.open_streambuf("./more/" + n.name, 2));
+        std::ostream(out.get()) << "streamed";
+      } catch (const std::exception& e) {
+        ADD_FAILURE() << what << ": " << e.what();
+      }
+      EXPECT_EQ(read_or_missing(streaming, "more/" + n.name), "streamed") << what;
+    }
+  }
 }
 
 // The name a log line gives between `before` and `after`, or "" for another line.
@@ -858,6 +922,83 @@ TEST(DirArchiveSharedFolder, SavesInAStickyFolderLeaveNoStrayBackups) {
       EXPECT_EQ(read_file(file + ".new"), last_content) << c.name;
     }
   }
+}
+
+// A program holding a write lease on any name a save replaces, and ignoring the signal to let
+// go, never holds the save up: the save links the file (a link needs no open) and renames over
+// the names, which a lease does not stop.
+TEST(DirArchiveSharedFolder, LeasesOnTheNamesASaveReplacesAreNeverWaitedFor) {
+  const int break_seconds = test_support::lease_break_seconds();
+  if (break_seconds < 4) {
+    GTEST_SKIP() << "an open waits " << break_seconds << " s at most on a lease here";
+  }
+  for (const std::string leased : {"M", "M.bak", "M.new"}) {
+    fs_test::temp_dir folder;
+    write_file(folder / "M", "old");
+    write_file(folder / "M.bak", "older");
+    // M.new holds what a failed save of M would keep; here it is saved under its own name.
+    write_file(folder / "M.new", "kept");
+    std::chrono::duration<double> took{};
+    {
+      const test_support::lease_holder holder(folder / leased, 0, 0);
+      if (!holder.holds_lease()) GTEST_SKIP() << "no leases can be taken in " << folder.str();
+      const auto start = std::chrono::steady_clock::now();
+      dir_archive saving(folder.str());
+      saving.write("M", "new");
+      saving.write("M.new", "newer");
+      saving.flush();
+      took = std::chrono::steady_clock::now() - start;
+    }
+    EXPECT_LT(took.count(), break_seconds / 2.0) << leased;
+    EXPECT_EQ(read_file(folder / "M"), "new") << leased;
+    EXPECT_EQ(read_file(folder / "M.bak"), "old") << leased;
+    EXPECT_EQ(read_file(folder / "M.new"), "newer") << leased;
+    EXPECT_EQ(read_file(folder / "M.new.bak"), "kept") << leased;
+  }
+}
+
+// Another user of a shared folder holds a write lease on a file and ignores the signal to let go.
+// The saver may not link that file (protected hard links), so its backup would be a copy, which
+// must open the file: the save neither waits for the lease to be broken nor stops, and the file
+// holds the new content.
+TEST(DirArchiveSharedFolder, AFileUnderAnotherUsersLeaseIsSavedWithoutWaiting) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to save as another user";
+  const int break_seconds = test_support::lease_break_seconds();
+  if (break_seconds < 4) {
+    GTEST_SKIP() << "an open waits " << break_seconds << " s at most on a lease here";
+  }
+  fs_test::temp_dir folder;
+  ASSERT_EQ(chown(folder.str().c_str(), 0, test_support::other_group), 0);
+  ASSERT_EQ(chmod(folder.str().c_str(), 02775), 0);
+  const std::string file = folder / "M";
+  write_file(file, "old");
+  ASSERT_TRUE(test_support::give_to_other_user(file, 0644));
+  const test_support::lease_holder holder(file, test_support::other_user,
+                                          test_support::other_group);
+  if (!holder.holds_lease()) GTEST_SKIP() << "no leases can be taken in " << folder.str();
+
+  const auto start = std::chrono::steady_clock::now();
+  const int status =
+      test_support::run_as(false, test_support::other_group, folder.str(), [&] {
+        fs_test::log_capture log;
+        {
+          dir_archive saving(folder.str());
+          saving.write("M", "new");
+          saving.flush();
+        }
+        // The failed backup is logged, as any is.
+        const std::vector<std::string> errors = log.texts(3);
+        return errors.size() == 1 && errors[0].rfind("Error backing up '" + file + "': ", 0) == 0;
+      });
+  const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+  if (status == test_support::unreachable) {
+    GTEST_SKIP() << "the saver cannot reach " << folder.str();
+  }
+  EXPECT_EQ(status, 0);
+  EXPECT_LT(took.count(), break_seconds / 2.0);
+  // The old file, still under its lease, left the name: reading the new one waits on nothing.
+  EXPECT_EQ(read_file(file), "new");
+  EXPECT_EQ(names_in(folder.str()), std::vector<std::string>({"M"}));
 }
 
 }  // namespace

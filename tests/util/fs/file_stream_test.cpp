@@ -38,6 +38,13 @@ TEST(FileStream, MakeParentDirectories) {
   EXPECT_FALSE(bfs::exists(dir / "a/b/c.txt"));
   EXPECT_EQ(tolvane::fs::make_parent_directories("c.txt").string(), "c.txt");
   EXPECT_FALSE(bfs::exists("c.txt"));
+  // Names in the working directory, and below it, written as a user may write them.
+  const fs_test::working_directory inside(dir.path());
+  for (const char* name : {"./c.txt", "../c.txt", "./d/./e/../f/c.txt"}) {
+    EXPECT_EQ(tolvane::fs::make_parent_directories(name).string(), name);
+  }
+  EXPECT_TRUE(bfs::is_directory(dir / "d/e"));
+  EXPECT_TRUE(bfs::is_directory(dir / "d/f"));
 }
 
 }  // namespace

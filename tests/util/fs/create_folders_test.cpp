@@ -1,0 +1,109 @@
+#include "util/fs/create_folders.hpp"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/util/fs/fs_fixture.hpp"
+
+namespace {
+
+namespace bfs = boost::filesystem;
+using tolvane::fs::create_folders;
+
+// Names relative to the working directory, with "." and ".." parts, trailing slashes and folders
+// that exist already: each makes the folders it names and no others.
+TEST(CreateFolders, DotPartsAndExistingFoldersAreNoError) {
+  struct folder_case {
+    std::string folder;
+    std::vector<std::string> made;  // the folders below the working directory afterwards
+  };
+  const std::vector<folder_case> cases = {
+      {"", {}},
+      {".", {}},
+      {"./", {}},
+      {"./.", {}},
+      {"..", {}},
+      {"../", {}},
+      {"a", {"a"}},
+      {"./a/", {"a"}},
+      {"a/./b/.", {"a", "a/b"}},
+      {"a/../b", {"a", "b"}},
+      {"a/b/../../c/", {"a", "a/b", "c"}},
+      {"../work/a", {"a"}},
+  };
+  for (const folder_case& c : cases) {
+    fs_test::temp_dir dir;
+    bfs::create_directory(dir / "work");
+    fs_test::working_directory inside(dir / "work");
+    EXPECT_NO_THROW(create_folders(c.folder)) << c.folder;
+    // Again, over what the first call made.
+    EXPECT_NO_THROW(create_folders(c.folder)) << c.folder;
+    std::vector<std::string> made;
+    for (bfs::recursive_directory_iterator it("."), end; it != end; ++it) {
+      made.push_back(it->path().lexically_relative(".").string());
+    }
+    std::sort(made.begin(), made.end());
+    EXPECT_EQ(made, c.made) << c.folder;
+    EXPECT_EQ(fs_test::names_in(dir.str()), std::vector<std::string>{"work"}) << c.folder;
+  }
+}
+
+TEST(CreateFolders, AbsoluteNamesAndLinksToFolders) {
+  fs_test::temp_dir dir;
+  create_folders(dir.path() / "a/b");
+  EXPECT_TRUE(bfs::is_directory(dir / "a/b"));
+  create_folders(dir.path());
+  bfs::create_directory_symlink("a", dir / "link");
+  create_folders(dir.path() / "link/c/");
+  EXPECT_TRUE(bfs::is_directory(dir / "a/c"));
+  EXPECT_TRUE(bfs::is_symlink(dir / "link"));
+}
+
+// A part that is no folder, or cannot be made, ends the call with the error for that part.
+TEST(CreateFolders, PartsThatAreNoFoldersThrow) {
+  fs_test::temp_dir dir;
+  fs_test::write_file(dir / "file", "x");
+  bfs::create_symlink("nowhere", dir / "dangling");
+  struct failing_case {
+    std::string folder;
+    boost::system::errc::errc_t error;
+    std::string reported;  // the part the error names
+  };
+  const std::vector<failing_case> cases = {
+      {dir / "file", boost::system::errc::file_exists, dir / "file"},
+      {dir / "file/a", boost::system::errc::file_exists, dir / "file"},
+      {dir / "dangling/a", boost::system::errc::file_exists, dir / "dangling"},
+      {std::string(dir / "nul") + '\0' + "/a", boost::system::errc::invalid_argument,
+       std::string(dir / "nul") + '\0' + "/a"},
+  };
+  for (const failing_case& c : cases) {
+    try {
+      create_folders(c.folder);
+      ADD_FAILURE() << c.folder << " made";
+    } catch (const bfs::filesystem_error& e) {
+      EXPECT_EQ(e.code(), c.error) << c.folder << ": " << e.what();
+      EXPECT_EQ(e.path1().string(), c.reported) << c.folder;
+    }
+  }
+  EXPECT_FALSE(bfs::exists(dir / "nul"));
+  EXPECT_FALSE(bfs::exists(bfs::symlink_status(dir / "nowhere")));
+}
+
+TEST(CreateFolders, AFolderThatMayNotBeWrittenThrows) {
+  if (geteuid() == 0) GTEST_SKIP() << "the super-user may write any folder";
+  fs_test::temp_dir dir;
+  bfs::create_directory(dir / "closed");
+  bfs::permissions(dir / "closed", bfs::owner_read | bfs::owner_exe);
+  try {
+    create_folders(dir.path() / "closed/a/b");
+    ADD_FAILURE() << "made";
+  } catch (const bfs::filesystem_error& e) {
+    EXPECT_EQ(e.code(), boost::system::errc::permission_denied) << e.what();
+    EXPECT_EQ(e.path1(), dir.path() / "closed/a");
+  }
+}
+
+}  // namespace

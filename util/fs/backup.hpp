@@ -37,6 +37,8 @@ void copy_contents(int source, unique_file& to, boost::system::error_code& code)
 // copy of the file it names; where it cannot be linked there is no backup. A folder gets no backup.
 // What is kept is the file `target` names when the call begins, opened then: whose owner decides
 // between link and copy is the file linked, whatever another saver renames over `target` meanwhile.
+// Nothing here waits on another process: a file that must be copied while another program holds a
+// lease on it, and has not let go, gets no copy (errc::device_or_resource_busy).
 // Throws boost::filesystem::filesystem_error when no backup could be made; the older backup is then
 // left as it was, and nothing else stays behind. Nothing does either when several savers (threads,
 // processes, users of one sticky folder) back up one file at once.

@@ -22,12 +22,14 @@ void create_folders(const bfs::path& folder) {
     throw bfs::filesystem_error(operation, folder,
                                 make_error_code(boost::system::errc::invalid_argument));
   }
+  // Every save calls this, and its folder is nearly always there already: one look then.
+  boost::system::error_code ignored;
+  if (bfs::is_directory(folder, ignored)) return;
   // Part by part, from the top: the file-system library's own create_directories refuses a path
   // whose last part is "." or "..", and with it every save into the working directory.
   bfs::path made;
   for (const bfs::path& part : folder) {
     made /= part;
-    boost::system::error_code ignored;
     if (bfs::is_directory(made, ignored)) continue;
     if (::mkdir(made.c_str(), 0777) == 0) continue;
     const int error = errno;

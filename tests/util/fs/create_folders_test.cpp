@@ -1,11 +1,14 @@
 #include "util/fs/create_folders.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "tests/support/run_as_saver.hpp"
 #include "tests/util/fs/fs_fixture.hpp"
 
 namespace {
@@ -92,18 +95,29 @@ TEST(CreateFolders, PartsThatAreNoFoldersThrow) {
   EXPECT_FALSE(bfs::exists(bfs::symlink_status(dir / "nowhere")));
 }
 
+// As root the call is made by another user in a child process, since root may write any folder.
 TEST(CreateFolders, AFolderThatMayNotBeWrittenThrows) {
-  if (geteuid() == 0) GTEST_SKIP() << "the super-user may write any folder";
   fs_test::temp_dir dir;
+  ASSERT_EQ(chmod(dir.str().c_str(), 0777), 0);
   bfs::create_directory(dir / "closed");
-  bfs::permissions(dir / "closed", bfs::owner_read | bfs::owner_exe);
-  try {
-    create_folders(dir.path() / "closed/a/b");
-    ADD_FAILURE() << "made";
-  } catch (const bfs::filesystem_error& e) {
-    EXPECT_EQ(e.code(), boost::system::errc::permission_denied) << e.what();
-    EXPECT_EQ(e.path1(), dir.path() / "closed/a");
+  ASSERT_EQ(chmod((dir / "closed").c_str(), 0555), 0);
+  const auto refused = [&] {
+    try {
+      create_folders(dir.path() / "closed/a/b");
+    } catch (const bfs::filesystem_error& e) {
+      return e.code() == boost::system::errc::permission_denied &&
+             e.path1() == dir.path() / "closed/a";
+    }
+    return false;
+  };
+  if (geteuid() == 0) {
+    const int status = test_support::run_as(false, 0, dir.str(), refused);
+    if (status == test_support::unreachable) GTEST_SKIP() << "the saver cannot reach " << dir.str();
+    EXPECT_EQ(status, 0);
+  } else {
+    EXPECT_TRUE(refused());
   }
+  EXPECT_FALSE(bfs::exists(dir / "closed/a"));
 }
 
 }  // namespace

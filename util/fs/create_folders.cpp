@@ -22,18 +22,31 @@ void create_folders(const bfs::path& folder) {
     throw bfs::filesystem_error(operation, folder,
                                 make_error_code(boost::system::errc::invalid_argument));
   }
-  // Every save calls this, and its folder is nearly always there already: one look then.
+  // Every save calls this, and its folder is nearly always there already: one look then. A
+  // look that fails for another reason than a missing part (a name too long) fails the call
+  // before anything is made.
+  struct stat info {};
+  if (::stat(folder.c_str(), &info) == 0) {
+    if (S_ISDIR(info.st_mode)) return;
+  } else if (errno != ENOENT && errno != ENOTDIR) {
+    throw bfs::filesystem_error(operation, folder,
+                                boost::system::error_code(errno, boost::system::system_category()));
+  }
+  // Part by part, from the top: the file-system library's own create_directories refuses the
+  // names ".", "./" and ".." themselves, and with them every save into the working directory.
+  // Once a part has been made, the parts below it are new too, and need no look first.
   boost::system::error_code ignored;
-  if (bfs::is_directory(folder, ignored)) return;
-  // Part by part, from the top: the file-system library's own create_directories refuses a path
-  // whose last part is "." or "..", and with it every save into the working directory.
+  bool making = false;
   bfs::path made;
   for (const bfs::path& part : folder) {
     made /= part;
-    if (bfs::is_directory(made, ignored)) continue;
-    if (::mkdir(made.c_str(), 0777) == 0) continue;
+    if (!making && bfs::is_directory(made, ignored)) continue;
+    if (::mkdir(made.c_str(), 0777) == 0) {
+      making = true;
+      continue;
+    }
     const int error = errno;
-    // Another process may have made it since the look above.
+    // Another process may have made it since the look above, or the part is "." or "..".
     if (error == EEXIST && bfs::is_directory(made, ignored)) continue;
     throw bfs::filesystem_error(operation, made,
                                 boost::system::error_code(error, boost::system::system_category()));

@@ -362,7 +362,14 @@ std::streambuf* dir_archive::open_streambuf(const std::string& name, open_mode m
   if (bfs::exists(status) && !bfs::is_regular_file(status)) {
     BOOST_THROW_EXCEPTION(file_not_found(name));
   }
-  if (mode & mode_write) create_folders(file.parent_path());
+  if (mode & mode_write) {
+    try {
+      create_folders(file.parent_path());
+    } catch (const bfs::filesystem_error&) {
+      // A part of the name that is a file, or a folder that may not be written.
+      BOOST_THROW_EXCEPTION(file_not_found(name));
+    }
+  }
 
   // The text bit changes nothing: bytes pass unchanged. Neither or both of read and write
   // leave the mode empty, which the platform refuses, so such a request throws below.

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -70,6 +71,8 @@ TEST(CreateFolders, PartsThatAreNoFoldersThrow) {
   fs_test::temp_dir dir;
   fs_test::write_file(dir / "file", "x");
   bfs::create_symlink("nowhere", dir / "dangling");
+  std::string long_name = dir / "long";
+  while (long_name.size() <= PATH_MAX) long_name += "/a";
   struct failing_case {
     std::string folder;
     boost::system::errc::errc_t error;
@@ -81,6 +84,8 @@ TEST(CreateFolders, PartsThatAreNoFoldersThrow) {
       {dir / "dangling/a", boost::system::errc::file_exists, dir / "dangling"},
       {std::string(dir / "nul") + '\0' + "/a", boost::system::errc::invalid_argument,
        std::string(dir / "nul") + '\0' + "/a"},
+      // Longer than a name may be: refused before any of its folders is made.
+      {long_name, boost::system::errc::filename_too_long, long_name},
   };
   for (const failing_case& c : cases) {
     try {
@@ -92,6 +97,7 @@ TEST(CreateFolders, PartsThatAreNoFoldersThrow) {
     }
   }
   EXPECT_FALSE(bfs::exists(dir / "nul"));
+  EXPECT_FALSE(bfs::exists(dir / "long"));
   EXPECT_FALSE(bfs::exists(bfs::symlink_status(dir / "nowhere")));
 }
 

@@ -204,6 +204,10 @@ TEST_F(DirArchive, FoldersAreNoFiles) {
   EXPECT_FALSE(archive->exists("folder"));
   EXPECT_FALSE(archive->exists("missing"));
   EXPECT_THROW(archive->open_streambuf("folder", 1), tolvane::file_not_found);
+  // Nor is a file a folder: a name below one cannot be opened for writing.
+  write_file(dir / "file.txt", "kept");
+  EXPECT_THROW(archive->open_streambuf("file.txt/x.txt", 2), tolvane::file_not_found);
+  EXPECT_EQ(read_file(dir / "file.txt"), "kept");
   try {
     archive->read("missing/x.txt");
     ADD_FAILURE() << "no exception";

@@ -11,6 +11,8 @@
 #include <functional>
 #include <string>
 
+#include "tests/support/end_child.hpp"
+
 namespace test_support {
 
 constexpr uid_t saver = 65534;  // a user of its own group, in none of the others the tests use
@@ -30,8 +32,8 @@ constexpr int unreachable = 4;
 
 // Runs `save` in a child process as the saver (with the saver's group, and `extra_group` beside
 // it when not 0) or as root. Returns the child's exit status: 0 when `save` returned true, 3 when
-// it returned false, `unreachable` when `folder` cannot be written as the saver, -1 when the
-// child did not end normally.
+// it returned false, `unreachable` when `folder` cannot be written as the saver, `child_threw`
+// when it threw, -1 when the child did not end normally.
 inline int run_as(bool as_root, gid_t extra_group, const std::string& folder,
                   const std::function<bool()>& save) {
   const pid_t child = fork();
@@ -45,7 +47,7 @@ inline int run_as(bool as_root, gid_t extra_group, const std::string& folder,
       }
     }
     if (access(folder.c_str(), W_OK | X_OK) != 0) _exit(unreachable);
-    _exit(save() ? 0 : 3);
+    end_child([&] { return save() ? 0 : 3; });
   }
   int status = 0;
   if (waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;

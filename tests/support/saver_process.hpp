@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <functional>
 
+#include "tests/support/end_child.hpp"
+
 namespace test_support {
 
 // Forks a child that calls save(first_generation), save(first_generation + 1), ... until it is
@@ -22,10 +24,12 @@ inline pid_t fork_saver(std::int64_t first_generation,
   // The savers' log lines would flood the test's output.
   const int quiet = open("/dev/null", O_WRONLY);
   dup2(quiet, STDERR_FILENO);
-  for (std::int64_t generation = first_generation; getppid() == parent; ++generation) {
-    save(generation);
-  }
-  _exit(0);
+  end_child([&] {
+    for (std::int64_t generation = first_generation; getppid() == parent; ++generation) {
+      save(generation);
+    }
+    return 0;
+  });
 }
 
 // Kills a saver with SIGKILL and waits for it; false when it was no child to wait for.

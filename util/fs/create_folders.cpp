@@ -1,5 +1,6 @@
 #include "util/fs/create_folders.hpp"
 
+#include <limits.h>
 #include <sys/stat.h>
 
 #include <boost/filesystem/exception.hpp>
@@ -15,6 +16,11 @@ namespace bfs = boost::filesystem;
 namespace {
 // The name errors carry, as the file-system library's own call that this one stands in for.
 constexpr const char* operation = "boost::filesystem::create_directories";
+
+[[noreturn]] void fail(const bfs::path& name, int error) {
+  throw bfs::filesystem_error(operation, name,
+                              boost::system::error_code(error, boost::system::system_category()));
+}
 }  // namespace
 
 void create_folders(const bfs::path& folder) {
@@ -22,15 +28,18 @@ void create_folders(const bfs::path& folder) {
     throw bfs::filesystem_error(operation, folder,
                                 make_error_code(boost::system::errc::invalid_argument));
   }
-  // Every save calls this, and its folder is nearly always there already: one look then. A
-  // look that fails for another reason than a missing part (a name too long) fails the call
-  // before anything is made.
+  // Every save calls this, and its folder is nearly always there already: one look then.
   struct stat info {};
   if (::stat(folder.c_str(), &info) == 0) {
     if (S_ISDIR(info.st_mode)) return;
   } else if (errno != ENOENT && errno != ENOTDIR) {
-    throw bfs::filesystem_error(operation, folder,
-                                boost::system::error_code(errno, boost::system::system_category()));
+    // A look that fails for another reason than a missing part (a name too long, a link loop, a
+    // folder that may not be searched) fails the call before anything is made.
+    fail(folder, errno);
+  }
+  // A part too long for any folder is refused before the parts above it are made.
+  for (const bfs::path& part : folder) {
+    if (part.native().size() > NAME_MAX) fail(folder, ENAMETOOLONG);
   }
   // Part by part, from the top: the file-system library's own create_directories refuses the
   // names ".", "./" and ".." themselves, and with them every save into the working directory.
@@ -48,8 +57,7 @@ void create_folders(const bfs::path& folder) {
     const int error = errno;
     // Another process may have made it since the look above, or the part is "." or "..".
     if (error == EEXIST && bfs::is_directory(made, ignored)) continue;
-    throw bfs::filesystem_error(operation, made,
-                                boost::system::error_code(error, boost::system::system_category()));
+    fail(made, error);
   }
 }
 

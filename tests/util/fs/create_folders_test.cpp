@@ -66,11 +66,14 @@ TEST(CreateFolders, AbsoluteNamesAndLinksToFolders) {
   EXPECT_TRUE(bfs::is_symlink(dir / "link"));
 }
 
-// A part that is no folder, or cannot be made, ends the call with the error for that part.
+// A part that is no folder, or cannot be made, ends the call with the error for that part; a name
+// that cannot be looked up at all, or never could be made, ends it before anything is made.
 TEST(CreateFolders, PartsThatAreNoFoldersThrow) {
   fs_test::temp_dir dir;
   fs_test::write_file(dir / "file", "x");
   bfs::create_symlink("nowhere", dir / "dangling");
+  bfs::create_symlink("loop", dir / "loop");
+  const std::string long_part = dir / ("new/" + std::string(NAME_MAX + 1, 'L') + "/a");
   std::string long_name = dir / "long";
   while (long_name.size() <= PATH_MAX) long_name += "/a";
   struct failing_case {
@@ -86,6 +89,8 @@ TEST(CreateFolders, PartsThatAreNoFoldersThrow) {
        std::string(dir / "nul") + '\0' + "/a"},
       // Longer than a name may be: refused before any of its folders is made.
       {long_name, boost::system::errc::filename_too_long, long_name},
+      {long_part, boost::system::errc::filename_too_long, long_part},
+      {dir / "loop/a", boost::system::errc::too_many_symbolic_link_levels, dir / "loop/a"},
   };
   for (const failing_case& c : cases) {
     try {
@@ -98,6 +103,7 @@ TEST(CreateFolders, PartsThatAreNoFoldersThrow) {
   }
   EXPECT_FALSE(bfs::exists(dir / "nul"));
   EXPECT_FALSE(bfs::exists(dir / "long"));
+  EXPECT_FALSE(bfs::exists(dir / "new"));
   EXPECT_FALSE(bfs::exists(bfs::symlink_status(dir / "nowhere")));
 }
 

@@ -18,6 +18,7 @@
 #include <sstream>
 #include <thread>
 
+#include "tests/support/end_child.hpp"
 #include "tests/support/file_size_limit.hpp"
 #include "tests/support/lease_holder.hpp"
 #include "tests/support/run_as_saver.hpp"
@@ -689,8 +690,10 @@ void run_killed_save(const std::function<void()>& save) {
   if (child == 0) {
     const int quiet = open("/dev/null", O_WRONLY);
     dup2(quiet, STDERR_FILENO);
-    save();
-    _exit(0);
+    test_support::end_child([&] {
+      save();
+      return 0;
+    });
   }
   ASSERT_GE(child, 0);
   int status = 0;

@@ -34,7 +34,7 @@ TEST(FileStream, OpensItsFileForWritingThroughThePath) {
   // So is a name whose folder cannot be made, below a file.
   fs_test::write_file(dir / "file.txt", "kept");
   std::unique_ptr<output_file> below_a_file;
-  EXPECT_NO_THROW(below_a_file.reset(new output_file(tolvane::fs::path("F/file.txt/x.txt"), 0)));
+  ASSERT_NO_THROW(below_a_file.reset(new output_file(tolvane::fs::path("F/file.txt/x.txt"), 0)));
   EXPECT_TRUE(below_a_file->bad());
   EXPECT_EQ(log.texts(2).size(), 2u);
   EXPECT_EQ(fs_test::read_file(dir / "file.txt"), "kept");

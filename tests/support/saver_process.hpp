@@ -32,11 +32,12 @@ inline pid_t fork_saver(std::int64_t first_generation,
   });
 }
 
-// Kills a saver with SIGKILL and waits for it; false when it was no child to wait for.
+// Kills a saver with SIGKILL and waits for it. False when it was no child to wait for, or when it
+// had ended before the kill: a saver never stops on its own, unless a save threw.
 inline bool kill_saver(pid_t saver) {
   kill(saver, SIGKILL);
   int status = 0;
-  return waitpid(saver, &status, 0) == saver;
+  return waitpid(saver, &status, 0) == saver && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
 }
 
 }  // namespace test_support

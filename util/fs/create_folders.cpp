@@ -37,8 +37,9 @@ void create_folders(const bfs::path& folder) {
     // folder that may not be searched) fails the call before anything is made.
     fail(folder, errno);
   }
-  // A part too long for any folder is refused before the parts above it are made.
-  for (const bfs::path& part : folder) {
+  // A part too long for any folder is refused before the parts above it are made. The root is
+  // no part: "//name" is "/name" to the kernel.
+  for (const bfs::path& part : folder.relative_path()) {
     if (part.native().size() > NAME_MAX) fail(folder, ENAMETOOLONG);
   }
   // Part by part, from the top: the file-system library's own create_directories refuses the

@@ -107,29 +107,44 @@ TEST(CreateFolders, PartsThatAreNoFoldersThrow) {
   EXPECT_FALSE(bfs::exists(bfs::symlink_status(dir / "nowhere")));
 }
 
-// As root the call is made by another user in a child process, since root may write any folder.
-TEST(CreateFolders, AFolderThatMayNotBeWrittenThrows) {
-  fs_test::temp_dir dir;
-  ASSERT_EQ(chmod(dir.str().c_str(), 0777), 0);
-  bfs::create_directory(dir / "closed");
-  ASSERT_EQ(chmod((dir / "closed").c_str(), 0555), 0);
-  const auto refused = [&] {
-    try {
-      create_folders(dir.path() / "closed/a/b");
-    } catch (const bfs::filesystem_error& e) {
-      return e.code() == boost::system::errc::permission_denied &&
-             e.path1() == dir.path() / "closed/a";
-    }
-    return false;
+// A folder its user may not write, or not even search. As root each call is made by another user
+// in a child process, since root may write and search any folder.
+TEST(CreateFolders, FoldersThatMayNotBeWrittenOrSearchedThrow) {
+  struct refused_case {
+    mode_t mode;         // of the folder "closed"
+    std::string folder;  // below the test's folder
+    std::string reported;
   };
-  if (geteuid() == 0) {
-    const int status = test_support::run_as(false, 0, dir.str(), refused);
-    if (status == test_support::unreachable) GTEST_SKIP() << "the saver cannot reach " << dir.str();
-    EXPECT_EQ(status, 0);
-  } else {
-    EXPECT_TRUE(refused());
+  const std::vector<refused_case> cases = {
+      // The part below the folder cannot be made: that part is named.
+      {0555, "closed/a/b", "closed/a"},
+      // Nothing below it can be looked up: the whole name is, and nothing is made.
+      {0666, "closed/a/b", "closed/a/b"},
+  };
+  for (const refused_case& c : cases) {
+    fs_test::temp_dir dir;
+    ASSERT_EQ(chmod(dir.str().c_str(), 0777), 0);
+    bfs::create_directory(dir / "closed");
+    ASSERT_EQ(chmod((dir / "closed").c_str(), c.mode), 0);
+    const auto refused = [&] {
+      try {
+        create_folders(dir.path() / c.folder);
+      } catch (const bfs::filesystem_error& e) {
+        return e.code() == boost::system::errc::permission_denied &&
+               e.path1() == dir.path() / c.reported;
+      }
+      return false;
+    };
+    if (geteuid() == 0) {
+      const int status = test_support::run_as(false, 0, dir.str(), refused);
+      if (status == test_support::unreachable) GTEST_SKIP() << "the saver cannot reach " << dir.str();
+      EXPECT_EQ(status, 0) << std::oct << c.mode;
+    } else {
+      EXPECT_TRUE(refused()) << std::oct << c.mode;
+    }
+    ASSERT_EQ(chmod((dir / "closed").c_str(), 0755), 0);
+    EXPECT_FALSE(bfs::exists(dir / "closed/a")) << std::oct << c.mode;
   }
-  EXPECT_FALSE(bfs::exists(dir / "closed/a"));
 }
 
 }  // namespace

@@ -476,7 +476,7 @@ TEST_F(ConfigFile, TwoSavingProcessesAlwaysLeaveAWholeTable) {
     const auto until =
         std::chrono::steady_clock::now() + std::chrono::microseconds(delay_us(random));
     while (std::chrono::steady_clock::now() < until) live.look_at(path());
-    for (const pid_t saver : savers) ASSERT_TRUE(test_support::kill_saver(saver));
+    ASSERT_TRUE(test_support::kill_savers(savers));
     killed.look_at(path());
   }
   for (const table_tally* tally : {&live, &killed}) {

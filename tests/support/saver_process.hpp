@@ -40,4 +40,13 @@ inline bool kill_saver(pid_t saver) {
   return waitpid(saver, &status, 0) == saver && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
 }
 
+// Kills and waits for every saver, so that none goes on saving after a failed test; false when
+// any of them was not killed as `kill_saver` expects.
+template <typename Savers>
+bool kill_savers(const Savers& savers) {
+  bool all_killed = true;
+  for (const pid_t saver : savers) all_killed = kill_saver(saver) && all_killed;
+  return all_killed;
+}
+
 }  // namespace test_support

@@ -107,6 +107,42 @@ TEST(CreateFolders, PartsThatAreNoFoldersThrow) {
   EXPECT_FALSE(bfs::exists(bfs::symlink_status(dir / "nowhere")));
 }
 
+// "//name" is "/name" to the kernel: its root is no part, and only its parts are measured. As root
+// each call is made by another user, who may not write "/", so nothing is made there.
+TEST(CreateFolders, TheRootOfANameIsNoPart) {
+  struct root_case {
+    std::string folder;
+    boost::system::errc::errc_t error;
+    std::string reported;
+  };
+  const std::string longest(NAME_MAX - 1, 'a');  // with "//" before it, longer than a part may be
+  const std::string too_long(NAME_MAX + 1, 'a');
+  const std::vector<root_case> cases = {
+      {"//" + longest + "/b", boost::system::errc::permission_denied, "//" + longest},
+      {"//" + too_long + "/b", boost::system::errc::filename_too_long, "//" + too_long + "/b"},
+  };
+  for (const root_case& c : cases) {
+    const auto refused = [&] {
+      // Never made where the user may write "/".
+      if (access("/", W_OK) == 0) return false;
+      try {
+        create_folders(c.folder);
+      } catch (const bfs::filesystem_error& e) {
+        return e.code() == c.error && e.path1() == c.reported;
+      }
+      return false;
+    };
+    if (geteuid() == 0) {
+      const int status = test_support::run_as(false, 0, "/tmp", refused);
+      if (status == test_support::unreachable) GTEST_SKIP() << "the saver cannot reach /tmp";
+      EXPECT_EQ(status, 0) << c.folder.size() << " (or the saver may write /)";
+    } else {
+      if (access("/", W_OK) == 0) GTEST_SKIP() << "this user may write /";
+      EXPECT_TRUE(refused()) << c.folder.size();
+    }
+  }
+}
+
 // A folder its user may not write, or not even search. As root each call is made by another user
 // in a child process, since root may write and search any folder.
 TEST(CreateFolders, FoldersThatMayNotBeWrittenOrSearchedThrow) {

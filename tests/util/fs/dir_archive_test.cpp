@@ -849,7 +849,7 @@ TEST(DirArchiveCrash, TwoSavingProcessesKilledAtRandomLeaveAWholeFile) {
       ASSERT_GE(savers[index], 0);
     }
     usleep(static_cast<useconds_t>(delay_us(random)));
-    for (const pid_t saver : savers) ASSERT_TRUE(test_support::kill_saver(saver));
+    ASSERT_TRUE(test_support::kill_savers(savers));
     tally.look_at(file, body_size);
   }
   expect_always_whole(tally);

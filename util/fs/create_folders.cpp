@@ -24,10 +24,7 @@ constexpr const char* operation = "boost::filesystem::create_directories";
 }  // namespace
 
 void create_folders(const bfs::path& folder) {
-  if (names_no_host_file(folder.native())) {
-    throw bfs::filesystem_error(operation, folder,
-                                make_error_code(boost::system::errc::invalid_argument));
-  }
+  if (names_no_host_file(folder.native())) fail(folder, EINVAL);
   // Every save calls this, and its folder is nearly always there already: one look then.
   struct stat info {};
   if (::stat(folder.c_str(), &info) == 0) {

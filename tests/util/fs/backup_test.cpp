@@ -188,20 +188,22 @@ TEST(KeepBackup, ACopyHasThePermissionsOfTheVersionItHolds) {
   EXPECT_EQ(public_at_a_narrow_mode, 0) << "of " << backups << " backups";
 }
 
+// How a backup is made, and whether one is kept that way.
+struct backup_case {
+  const char* name;
+  tolvane::fs::link_function link;
+  bool kept;
+};
+
 // A link is kept as a link to the same place, never as a copy of what it names: that file may be
 // open to all only because its folder hides it. Where the link itself cannot be linked there is
 // no backup; a save leaves the linked file as it is, so its content is not lost.
 TEST(KeepBackup, ALinkIsKeptAsALinkNeverAsACopyOfWhatItNames) {
-  struct link_case {
-    const char* name;
-    tolvane::fs::link_function link;
-    bool kept;
-  };
-  const std::vector<link_case> cases = {
+  const std::vector<backup_case> cases = {
       {"hard link", tolvane::fs::hard_link, true},
       {"no hard links", no_hard_links, false},
   };
-  for (const link_case& c : cases) {
+  for (const backup_case& c : cases) {
     fs_test::temp_dir dir;
     write_file(dir / "hidden/secret.txt", "secret");
     ASSERT_EQ(chmod((dir / "hidden/secret.txt").c_str(), 0666), 0);
@@ -294,16 +296,11 @@ TEST(KeepBackup, AFileUnderALeaseIsNeverWaitedFor) {
   if (break_seconds < 4) {
     GTEST_SKIP() << "an open waits " << break_seconds << " s at most on a lease here";
   }
-  struct lease_case {
-    const char* name;
-    tolvane::fs::link_function link;
-    bool kept;
-  };
-  const std::vector<lease_case> cases = {
+  const std::vector<backup_case> cases = {
       {"hard link", tolvane::fs::hard_link, true},
       {"copy", no_hard_links, false},
   };
-  for (const lease_case& c : cases) {
+  for (const backup_case& c : cases) {
     fs_test::temp_dir dir;
     const std::string file = dir / "a.txt";
     write_file(file, "old");
